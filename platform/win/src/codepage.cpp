@@ -1,0 +1,237 @@
+#include "win/codepage.h"
+
+#include <cstring>
+#include <string>
+
+#include "win/error.h"
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves
+// undefined map to the C1 control of the same value, as Windows maps them.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
+};
+
+bool IsAnsi(UINT codePage) { return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == 1252; }
+
+char16_t Cp1252ToUnicode(unsigned char b) {
+  return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
+}
+
+// The Windows-1252 byte for a UTF-16 unit, or -1 when the code page has none.
+int UnicodeToCp1252(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i) {
+    if (kCp1252High[i] == c) return 0x80 + i;
+  }
+  return -1;
+}
+
+// Decodes UTF-8; each maximal ill-formed subsequence becomes one U+FFFD.
+// Returns false on the first ill-formed sequence when strict.
+bool DecodeUtf8(const unsigned char* s, std::size_t n, bool strict, std::u16string& out) {
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      out += static_cast<char16_t>(b);
+      ++i;
+      continue;
+    }
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;  // no encoded surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    }
+    if (length == 0) {
+      if (strict) return false;
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    char32_t cp = b & (0x7F >> length);
+    std::size_t k = 1;
+    for (; k < static_cast<std::size_t>(length) && i + k < n; ++k) {
+      const unsigned char c = s[i + k];
+      const unsigned char lo = (k == 1) ? low : 0x80;
+      const unsigned char hi = (k == 1) ? high : 0xBF;
+      if (c < lo || c > hi) break;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (k < static_cast<std::size_t>(length)) {
+      if (strict) return false;
+      out += kReplacement;
+      i += k;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
+// Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD, or fails when strict.
+bool EncodeUtf8(const char16_t* s, std::size_t n, bool strict, std::string& out) {
+  for (std::size_t i = 0; i < n; ++i) {
+    char32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+      const bool pair = cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
+      if (pair) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+        ++i;
+      } else {
+        if (strict) return false;
+        cp = kReplacement;
+      }
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return true;
+}
+
+std::size_t WideLength(const char16_t* s) {
+  std::size_t n = 0;
+  while (s[n]) ++n;
+  return n;
+}
+
+// Copies a finished conversion into the caller's buffer under the size protocol.
+template <typename Char, typename Text>
+int Deliver(const Text& text, Char* dest, int destSize) {
+  if (text.size() > 0x7FFFFFFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int needed = static_cast<int>(text.size());
+  if (destSize == 0) return needed;
+  if (destSize < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(dest, text.data(), text.size() * sizeof(Char));
+  return needed;
+}
+
+}  // namespace
+
+extern "C" int MultiByteToWideChar(UINT codePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                                   LPWSTR lpWideCharStr, int cchWideChar) {
+  if (lpMultiByteStr == nullptr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
+      (cchWideChar > 0 && lpWideCharStr == nullptr) ||
+      (cchWideChar > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const bool utf8 = codePage == CP_UTF8;
+  if (!utf8 && !IsAnsi(codePage)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const DWORD allowed = utf8 ? MB_ERR_INVALID_CHARS : (MB_PRECOMPOSED | MB_ERR_INVALID_CHARS);
+  if (dwFlags & ~allowed) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  const std::size_t n = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<std::size_t>(cbMultiByte);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(lpMultiByteStr);
+  std::u16string text;
+  text.reserve(n);
+  if (utf8) {
+    if (!DecodeUtf8(bytes, n, (dwFlags & MB_ERR_INVALID_CHARS) != 0, text)) {
+      SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+      return 0;
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) text += Cp1252ToUnicode(bytes[i]);
+  }
+  return Deliver(text, lpWideCharStr, cchWideChar);
+}
+
+extern "C" int WideCharToMultiByte(UINT codePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                                   LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                                   LPBOOL lpUsedDefaultChar) {
+  if (lpWideCharStr == nullptr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
+      (cbMultiByte > 0 && lpMultiByteStr == nullptr) ||
+      (cbMultiByte > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const bool utf8 = codePage == CP_UTF8;
+  if (!utf8 && !IsAnsi(codePage)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // UTF-8 can hold every character, so it takes no default character.
+  if (utf8 && (lpDefaultChar != nullptr || lpUsedDefaultChar != nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const DWORD allowed = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  if (dwFlags & ~allowed) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  const std::size_t n = cchWideChar == -1 ? WideLength(lpWideCharStr) + 1 : static_cast<std::size_t>(cchWideChar);
+  std::string text;
+  text.reserve(n);
+  if (utf8) {
+    if (!EncodeUtf8(lpWideCharStr, n, (dwFlags & WC_ERR_INVALID_CHARS) != 0, text)) {
+      SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+      return 0;
+    }
+  } else {
+    const char fallback = lpDefaultChar ? lpDefaultChar[0] : '?';
+    bool usedDefault = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t c = lpWideCharStr[i];
+      // A surrogate pair is one character and takes one default character.
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && lpWideCharStr[i + 1] >= 0xDC00 && lpWideCharStr[i + 1] <= 0xDFFF) ++i;
+      const int b = UnicodeToCp1252(c);
+      if (b < 0) {
+        text += fallback;
+        usedDefault = true;
+      } else {
+        text += static_cast<char>(b);
+      }
+    }
+    // Reported even on a size query, so a caller learns it before converting.
+    if (lpUsedDefaultChar) *lpUsedDefaultChar = usedDefault ? TRUE : FALSE;
+  }
+  return Deliver(text, lpMultiByteStr, cbMultiByte);
+}
+
+extern "C" UINT GetACP(void) { return 1252; }

@@ -1,0 +1,80 @@
+// The T.82 arithmetic encoder: registers A, C, CT, BUFFER, SC, one context
+// entry per pixel, bytes released through the output step.
+#pragma once
+
+#include <bit>
+
+#include "qe_table.h"
+#include "state.h"
+
+namespace jbigline {
+
+// Registers at the start of a stripe (T.82 INITENC); the context table is
+// left alone.
+inline void InitCoder(JBIGCODER& k) { k = JBIGCODER{0x10000, 0, 11, 0, 0}; }
+
+// Releases the byte at the top of C (T.82 BYTEOUT), with the carry into
+// BUFFER and the stacking of 0xFF bytes in SC.
+void ByteOut(JBIGCODER& k);
+
+// Ends the stripe's coded data (T.82 FLUSH): C is set to the value of the
+// final interval with the most trailing zero bits and everything left in the
+// registers is released. BUFFER becomes 0 for the next stripe.
+void FlushCoder(JBIGCODER& k);
+
+// Doubles A and C until A reaches 0x8000, releasing a byte every 8 shifts.
+inline void Renormalise(JBIGCODER& k) {
+  DWORD shifts = static_cast<DWORD>(std::countl_zero(k.A)) - 16;  // A is 1..0x7FFF here
+  while (shifts >= k.CT) {
+    k.A <<= k.CT;
+    k.C <<= k.CT;
+    shifts -= k.CT;
+    ByteOut(k);
+    k.CT = 8;
+  }
+  k.A <<= shifts;
+  k.C <<= shifts;
+  k.CT -= shifts;
+}
+
+// Codes one pixel `pix` (0 or 1) in the context whose table entry is `*cx`
+// (T.82 ENCODE: CODEMPS / CODELPS with the conditional exchange).
+inline void EncodeBit(JBIGCODER& k, BYTE* cx, DWORD pix) {
+  const DWORD entry = *cx;
+  const CODERSTEP& step = kCoderSteps[entry];
+  k.A -= step.Qe;
+  if (pix == (entry & 1)) {
+    if (k.A >= 0x8000) return;
+    if (k.A < step.Qe) {
+      k.C += k.A;
+      k.A = step.Qe;
+    }
+    *cx = step.nextMps;
+  } else {
+    if (k.A >= step.Qe) {
+      k.C += k.A;
+      k.A = step.Qe;
+    }
+    *cx = step.nextLps;
+  }
+  Renormalise(k);
+}
+
+// Codes `count` MPS of the context entry `*cx` in a row, with the same bytes
+// as `count` calls of EncodeBit but one subtraction for each stretch in which
+// A stays at or above 0x8000.
+inline void EncodeMpsRun(JBIGCODER& k, BYTE* cx, DWORD count) {
+  while (count > 0) {
+    const CODERSTEP& step = kCoderSteps[*cx];
+    const DWORD free = (k.A - 0x8000) / step.Qe;  // MPS that leave A >= 0x8000
+    if (free >= count) {
+      k.A -= count * step.Qe;
+      return;
+    }
+    k.A -= free * step.Qe;
+    count -= free + 1;
+    EncodeBit(k, cx, *cx & 1);
+  }
+}
+
+}  // namespace jbigline

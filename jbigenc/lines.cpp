@@ -1,0 +1,119 @@
+// Line coding with the three-line template, adaptive pixel in its default
+// place. The 10-bit context of pixel x on line y, from high to low bit:
+//
+//   9 8 7 : line y-2, pixels x-1 x x+1
+//   6 5 4 3 : line y-1, pixels x-2 x-1 x x+1
+//   2 1 : line y, pixels x-2 x-1
+//   0 : line y-1, pixel x+2 (the adaptive pixel)
+//
+// Lines y-1 and y-2 come from shift registers loaded at each byte x/8 with
+// the bytes before, at and after it (bits 23-16, 15-8, 7-0) and shifted left
+// once per pixel, so that pixel x always sits at bit 15:
+//
+//   bit    17  16  15  14  13
+//   pixel x-2 x-1  x  x+1 x+2
+//
+// Line y's register collects the pixels already coded, x-1 in bit 0.
+#include "lines.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "coder.h"
+#include "output.h"
+#include "state.h"
+
+namespace jbigline {
+
+namespace {
+
+const BYTE kZeroSlot[kSlotBytes] = {};
+
+#ifndef NDEBUG
+// The context of pixel x, read from the lines directly (debug check of the
+// shift registers).
+DWORD PixelAt(const BYTE* line, DWORD n, long x) {
+  if (x < 0 || x >= static_cast<long>(8 * n)) return 0;
+  return (line[x / 8] >> (7 - x % 8)) & 1;
+}
+DWORD ContextAt(const BYTE* p2, const BYTE* p1, const BYTE* p0, DWORD n, long x) {
+  return PixelAt(p2, n, x - 1) << 9 | PixelAt(p2, n, x) << 8 | PixelAt(p2, n, x + 1) << 7 |
+         PixelAt(p1, n, x - 2) << 6 | PixelAt(p1, n, x - 1) << 5 | PixelAt(p1, n, x) << 4 |
+         PixelAt(p1, n, x + 1) << 3 | PixelAt(p0, n, x - 2) << 2 | PixelAt(p0, n, x - 1) << 1 |
+         PixelAt(p1, n, x + 2);
+}
+#endif
+
+inline DWORD Around(const BYTE* line, DWORD i) {
+  return static_cast<DWORD>(line[i - 1]) << 16 | static_cast<DWORD>(line[i]) << 8 | line[i + 1];
+}
+
+// Codes the pixels of one line. The slots' zero bytes around the line make
+// line[-1] and line[n] readable.
+void CodePixels(JBIGCODER& k, const BYTE* p2, const BYTE* p1, const BYTE* p0, DWORD n) {
+  BYTE* const ctx = g_contexts;
+  DWORD i = 0;
+  while (i < n) {
+    DWORD r2 = Around(p2, i);
+    DWORD r1 = Around(p1, i);
+    DWORD r0 = p0[i - 1];
+    const DWORD byte = p0[i];
+    // White stretch: when the byte and every pixel its contexts reach are
+    // 0 and context 0 expects white, the whole stretch is one run of MPS.
+    if (byte == 0 && (r0 & 3) == 0 && (r1 & 0x3FFC0) == 0 && (r2 & 0x1FF80) == 0 && (ctx[0] & 1) == 0) {
+      DWORD run = 1;
+      while (i + run < n && p0[i + run] == 0 && p1[i + run] == 0 && p2[i + run] == 0 &&
+             (p1[i + run + 1] & 0xC0) == 0 && (p2[i + run + 1] & 0x80) == 0)
+        ++run;
+#ifndef NDEBUG
+      for (long x = 8 * static_cast<long>(i); x < 8 * static_cast<long>(i + run); ++x)
+        assert(ContextAt(p2, p1, p0, n, x) == 0 && PixelAt(p0, n, x) == 0);
+#endif
+      EncodeMpsRun(k, &ctx[0], 8 * run);
+      i += run;
+      continue;
+    }
+    for (int b = 7; b >= 0; --b) {
+      const DWORD pix = (byte >> b) & 1;
+      const DWORD cx = ((r2 >> 7) & 0x380) | ((r1 >> 11) & 0x78) | ((r0 << 1) & 6) | ((r1 >> 13) & 1);
+      assert(cx == ContextAt(p2, p1, p0, n, 8 * static_cast<long>(i) + 7 - b));
+      EncodeBit(k, &ctx[cx], pix);
+      r0 = r0 << 1 | pix;
+      r1 <<= 1;
+      r2 <<= 1;
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
+void StartImage(DWORD lineBytes, DWORD height) {
+  std::memset(g_history, 0, sizeof g_history);
+  std::memset(g_contexts, 0, sizeof g_contexts);
+  InitCoder(g_coder);
+  ResetOutput();
+  g_image = IMAGESTATE{true, lineBytes, height, 0};
+}
+
+bool EncodeLine(DWORD y, const BYTE* line) {
+  const DWORD n = g_image.lineBytes;
+  if (y % kStripeLines == 0) InitCoder(g_coder);
+  BYTE* slot = g_history[y % kHistorySlots];
+  std::memcpy(slot + kSlotLead, line, n);
+  const BYTE* p1 = (y >= 1 ? g_history[(y - 1) % kHistorySlots] : kZeroSlot) + kSlotLead;
+  const BYTE* p2 = (y >= 2 ? g_history[(y - 2) % kHistorySlots] : kZeroSlot) + kSlotLead;
+
+  JBIGCODER k = g_coder;
+  CodePixels(k, p2, p1, slot + kSlotLead, n);
+  g_coder = k;
+
+  if ((y + 1) % kStripeLines == 0 || y + 1 == g_image.height) {
+    FlushCoder(g_coder);
+    OutputByte(0xFF);  // ESC
+    OutputByte(0x02);  // SDNORM
+  }
+  return !g_output.failed;
+}
+
+}  // namespace jbigline

@@ -2,6 +2,7 @@
 #include "coder.h"
 
 #include "output.h"
+#include "win/error.h"
 
 namespace jbigline {
 
@@ -10,7 +11,7 @@ namespace {
 // Passes a data byte on; a data 0xFF is followed by its stuffing 0x00.
 void Release(DWORD b) {
   if (b > 0xFF) {  // a carry into a BUFFER of 0xFF: cannot happen in a sound interval
-    g_output.failed = true;
+    g_output.error = ERROR_INVALID_DATA;
     return;
   }
   OutputByte(static_cast<BYTE>(b));

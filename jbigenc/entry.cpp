@@ -6,6 +6,7 @@
 #include "jbigline.h"
 #include "lines.h"
 #include "state.h"
+#include "win/error.h"
 
 using namespace jbigline;
 
@@ -22,6 +23,13 @@ bool g_connected = false;
 // The first line of the band that ends before `lineEnd` (lineEnd >= 1).
 DWORD BandStart(DWORD lineEnd) { return (lineEnd - 1) / kBandLines * kBandLines; }
 
+// Answer to values that cannot be coded: nothing is written, the state is
+// left as it is.
+DWORD Refuse() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -31,32 +39,36 @@ THUNKDATA32 thk_ThunkData32 = {sizeof(THUNKDATA32), 1, kThunkTargets, 0};
 DWORD JbigEncodeLine32(LONG lineEnd, BYTE* buffer, DWORD width, DWORD totalLines) {
   const DWORD lineBytes = LOWORD(width) / 8u;
   const DWORD height = LOWORD(totalLines);
-  if (!g_connected || buffer == nullptr || lineEnd <= 0) return 0;
-  if (lineBytes == 0 || lineBytes > kMaxLineBytes || height == 0) return 0;
+  if (!g_connected || buffer == nullptr || lineEnd <= 0 || lineBytes == 0 ||
+      lineBytes > kMaxLineBytes || height == 0)
+    return Refuse();
 
   const DWORD end = static_cast<DWORD>(lineEnd);
   const DWORD start = BandStart(end);
+  if (start >= height) return Refuse();
   if (start != 0) {
     const bool continues = g_image.active && start == g_image.nextLine &&
                            lineBytes == g_image.lineBytes && height == g_image.height;
-    if (!continues) return 0;
+    if (!continues) return Refuse();
+  } else {
+    StartImage(lineBytes, height);
   }
-  if (start >= height) return 0;
-  if (start == 0) StartImage(lineBytes, height);
 
   // Lines past the image's last one are not coded: the last stripe has
-  // already ended with the line totalLines - 1.
+  // already ended with line totalLines - 1.
   const DWORD last = end < height ? end : height;
   g_output.pos = 0;
   for (DWORD y = start; y < last; ++y) {
     if (!EncodeLine(y, buffer + (y - start) * lineBytes)) {
       g_image.active = false;
+      SetLastError(g_output.error);
       return 0;
     }
   }
   g_image.nextLine = last;
   if (last == height) g_image.active = false;
   std::memcpy(buffer, g_staging, g_output.pos);
+  SetLastError(ERROR_SUCCESS);
   return g_output.pos;
 }
 

@@ -44,8 +44,9 @@ DWORD ContextAt(const BYTE* p2, const BYTE* p1, const BYTE* p0, DWORD n, long x)
 }
 #endif
 
-inline DWORD Around(const BYTE* line, DWORD i) {
-  return static_cast<DWORD>(line[i - 1]) << 16 | static_cast<DWORD>(line[i]) << 8 | line[i + 1];
+// Bytes i-1, i and i+1 of a line in bits 23-16, 15-8 and 7-0.
+inline DWORD Around(const BYTE* at) {
+  return static_cast<DWORD>(at[-1]) << 16 | static_cast<DWORD>(at[0]) << 8 | at[1];
 }
 
 // Codes the pixels of one line. The slots' zero bytes around the line make
@@ -54,9 +55,9 @@ void CodePixels(JBIGCODER& k, const BYTE* p2, const BYTE* p1, const BYTE* p0, DW
   BYTE* const ctx = g_contexts;
   DWORD i = 0;
   while (i < n) {
-    DWORD r2 = Around(p2, i);
-    DWORD r1 = Around(p1, i);
-    DWORD r0 = p0[i - 1];
+    DWORD r2 = Around(p2 + i);
+    DWORD r1 = Around(p1 + i);
+    DWORD r0 = (p0 + i)[-1];
     const DWORD byte = p0[i];
     // White stretch: when the byte and every pixel its contexts reach are
     // 0 and context 0 expects white, the whole stretch is one run of MPS.
@@ -113,7 +114,7 @@ bool EncodeLine(DWORD y, const BYTE* line) {
     OutputByte(0xFF);  // ESC
     OutputByte(0x02);  // SDNORM
   }
-  return !g_output.failed;
+  return g_output.error == 0;
 }
 
 }  // namespace jbigline

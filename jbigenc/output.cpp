@@ -9,6 +9,7 @@
 #include "output.h"
 
 #include "state.h"
+#include "win/error.h"
 
 namespace jbigline {
 
@@ -16,14 +17,14 @@ namespace {
 
 inline void Write(BYTE b) {
   if (g_output.pos >= kStagingBytes) {
-    g_output.failed = true;
+    g_output.error = ERROR_INSUFFICIENT_BUFFER;
     return;
   }
   g_staging[g_output.pos++] = b;
 }
 
 void WriteHeldZeros() {
-  for (; g_output.zeros > 0 && !g_output.failed; --g_output.zeros) Write(0x00);
+  for (; g_output.zeros > 0 && g_output.error == 0; --g_output.zeros) Write(0x00);
 }
 
 }  // namespace
@@ -34,10 +35,10 @@ void ResetOutput() {
 }
 
 void OutputByte(BYTE b) {
-  if (g_output.failed) return;
+  if (g_output.error != 0) return;
   if (g_output.afterMarker) {
     if (b != 0x00) {
-      g_output.failed = true;
+      g_output.error = ERROR_INVALID_DATA;
       return;
     }
     g_output.afterMarker = false;
@@ -54,7 +55,7 @@ void OutputByte(BYTE b) {
       Write(0x02);
       g_output.afterMarker = true;
     } else {
-      g_output.failed = true;
+      g_output.error = ERROR_INVALID_DATA;
       return;
     }
     g_output.pendingFF = false;

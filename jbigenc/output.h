@@ -10,8 +10,9 @@ namespace jbigline {
 void ResetOutput();
 
 // Passes one byte released by the coder (data, a stuffing 0x00 after a data
-// 0xFF, or the 0x02 after the 0xFF of SDNORM). Sets g_output.failed on an
-// internal error or when the staging area is full; nothing is written then.
+// 0xFF, or the 0x02 after the 0xFF of SDNORM). Sets g_output.error on an
+// internal error or when the staging area is full; nothing more is written
+// after that.
 void OutputByte(BYTE b);
 
 }  // namespace jbigline

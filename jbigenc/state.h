@@ -30,7 +30,8 @@ struct OUTPUTSTATE {
   DWORD zeros;       // 0x00 bytes held back
   bool pendingFF;    // a 0xFF held back until the byte after it
   bool afterMarker;  // the next byte is a stripe's dropped first byte
-  bool failed;       // an internal error or a full staging area
+  DWORD error;       // 0, ERROR_INVALID_DATA for an internal coding error or
+                     // ERROR_INSUFFICIENT_BUFFER for a full staging area
   DWORD pos;         // write position in the staging area
 };
 

@@ -35,8 +35,12 @@ extern "C" {
 // `buffer` must be JBIGLINE_BUFFER_SIZE bytes or more. Answers 0 and leaves
 // `buffer` untouched for a width under 8 or over JBIGLINE_MAX_WIDTH pixels, a
 // height of 0, a band that goes backwards, skips lines or does not belong to
-// an image in progress, and when the coded bytes would not fit the buffer; an
-// internal coding error also answers 0 and ends the image.
+// an image in progress (last error ERROR_INVALID_PARAMETER). When the coded
+// bytes would not fit the buffer (ERROR_INSUFFICIENT_BUFFER) or the coder
+// meets an internal error (ERROR_INVALID_DATA), the call answers 0, leaves
+// `buffer` untouched and ends the image. A call that succeeds sets the last
+// error to ERROR_SUCCESS: a band may code to no new bytes at all (the coder
+// holds them), so only the last error tells that 0 from a failure.
 JBIGLINE_API DWORD JbigEncodeLine32(LONG lineEnd, BYTE* buffer, DWORD width, DWORD totalLines);
 
 // The thunk data through which the 16-bit partner reaches JbigEncodeLine32.

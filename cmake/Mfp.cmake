@@ -26,3 +26,5 @@ function(mfp_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "MFP_WINDIR=${CMAKE_BINARY_DIR}/testroot/${name}")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

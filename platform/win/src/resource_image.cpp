@@ -1,0 +1,92 @@
+// Bitmap and icon resources: packed bitmaps in the module, decoded into the
+// pictures that bitmap and icon handles stand for.
+#include "module_internal.h"
+#include "win/error.h"
+#include "win/image.h"
+
+namespace mfp {
+namespace {
+
+Image* Decode(HINSTANCE module, LPCWSTR name, LPCWSTR type, Image* out) {
+  const ResModuleData* data = ResourcesOf(module);
+  if (!data) return nullptr;
+  const ResEntry* e = FindEntry(data, type, name);
+  if (!e) return nullptr;
+  if (!DecodePackedDib(e->data, e->size, out)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return out;
+}
+
+// The stock icons: a 32 x 32 disc in the icon's colour on a clear ground.
+HICON StockIcon(WORD id) {
+  struct Stock {
+    WORD id;
+    BYTE r, g, b;
+  };
+  static constexpr Stock kStock[] = {
+      {32512, 0x3C, 0x78, 0xC8}, {32513, 0xD0, 0x20, 0x20}, {32514, 0x20, 0x60, 0xD0},
+      {32515, 0xF0, 0xC0, 0x10}, {32516, 0x20, 0x60, 0xD0}};
+  for (const Stock& s : kStock) {
+    if (s.id != id) continue;
+    Image image;
+    image.width = image.height = 32;
+    image.bitsPerPixel = 32;
+    image.stride = 128;
+    image.hasAlpha = true;
+    image.bits.assign(32 * 128, 0);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const int dx = 2 * x - 31, dy = 2 * y - 31;
+        if (dx * dx + dy * dy > 30 * 30) continue;
+        BYTE* p = &image.bits[static_cast<std::size_t>(y) * 128 + 4 * static_cast<std::size_t>(x)];
+        p[0] = s.b;
+        p[1] = s.g;
+        p[2] = s.r;
+        p[3] = 0xFF;
+      }
+    }
+    return NewIconHandle(std::move(image));
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+std::u16string Widen(LPCSTR name) { return AnsiToUtf16(name); }
+
+}  // namespace
+}  // namespace mfp
+
+using namespace mfp;
+
+extern "C" HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
+  Image image;
+  if (!Decode(module, name, RT_BITMAP, &image)) return nullptr;
+  HBITMAP h = NewBitmapHandle(std::move(image));
+  if (!h) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return h;
+}
+
+extern "C" HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return LoadBitmapW(module, reinterpret_cast<LPCWSTR>(name));
+  const std::u16string wide = Widen(name);
+  return LoadBitmapW(module, wide.c_str());
+}
+
+// With no module, the stock icons (IDI_APPLICATION ...) are answered.
+extern "C" HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
+  if (!module && IS_INTRESOURCE(name) && LOWORD(reinterpret_cast<ULONG_PTR>(name)) >= 32512)
+    return StockIcon(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
+  Image image;
+  if (!Decode(module, name, RT_ICON, &image)) return nullptr;
+  HICON h = NewIconHandle(std::move(image));
+  if (!h) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return h;
+}
+
+extern "C" HICON LoadIconA(HINSTANCE module, LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return LoadIconW(module, reinterpret_cast<LPCWSTR>(name));
+  const std::u16string wide = Widen(name);
+  return LoadIconW(module, wide.c_str());
+}

@@ -11,12 +11,12 @@ endfunction()
 
 # mfp_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [DEPENDS target ...])
 # Builds one GoogleTest executable and registers each of its tests with CTest.
-# Tests run with a fresh Windows-directory root under the build tree, never
-# the user's own.
+# Every test process runs with a fresh Windows-directory root of its own
+# (tests/support/test_main.cpp), never the user's.
 function(mfp_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} mfp_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE MFP_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                              MFP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(T_DEPENDS)
@@ -24,7 +24,7 @@ function(mfp_add_gtest name)
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MFP_WINDIR=${CMAKE_BINARY_DIR}/testroot/${name}")
+    PROPERTIES ENVIRONMENT "MFP_TEST_ROOT=${CMAKE_BINARY_DIR}/testroot")
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

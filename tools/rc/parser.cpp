@@ -38,7 +38,7 @@ constexpr ControlKind kControlKinds[] = {
     {"AUTORADIOBUTTON", "BUTTON", 0x00000009, true},
     {"GROUPBOX", "BUTTON", 0x00000007, true},
     {"EDITTEXT", "EDIT", 0x00810000 /*ES_LEFT|WS_BORDER|WS_TABSTOP*/, false},
-    {"COMBOBOX", "COMBOBOX", 0x00010001 /*CBS_SIMPLE|WS_TABSTOP*/, false},
+    {"COMBOBOX", "COMBOBOX", 0x00010000 /*WS_TABSTOP; CBS_SIMPLE unless another kind is given*/, false},
     {"LISTBOX", "LISTBOX", 0x00A00001 /*LBS_NOTIFY|WS_BORDER|WS_VSCROLL*/, false},
     {"SCROLLBAR", "SCROLLBAR", 0x00000000 /*SBS_HORZ*/, false},
     {"ICON", "STATIC", 0x00000003 /*SS_ICON*/, true},
@@ -314,6 +314,7 @@ struct Parser {
     c->style = kWsChildVisible | kind->style;
     if (Accept(",") && !Style(c->style, &c->style)) return false;
     if (Accept(",") && !Style(0, &c->exStyle)) return false;
+    if (word == "COMBOBOX" && (c->style & 3) == 0) c->style |= 1;  // CBS_SIMPLE
     return true;
   }
 

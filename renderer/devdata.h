@@ -16,16 +16,32 @@ constexpr ULONG PATTERN_CACHE_BYTES = 320;
 // The font number given to the first font downloaded after a surface enable.
 constexpr WORD FIRST_FONT_NUMBER = 0x4000;
 
-// The last value sent for each state operator; kNotSent marks "nothing sent
-// yet" so that the first use always sends.
+// The last value sent for each state operator. CACHE_NOT_SENT (or the field's
+// own mark) means "nothing sent yet", so that the first use always sends.
+// ResetGraphicsCache puts every field but wFontNumber back to that mark.
+constexpr LONG CACHE_NOT_SENT = -1;
+// Brush and pen values: 0 is the null form; a gray level or a pattern id is
+// tagged so that the three forms never compare equal.
+constexpr LONG SOURCE_GRAY = 0x10000000;
+constexpr LONG SOURCE_PATTERN = 0x20000000;
+// CharAngle is a sint16, so this mark can never be a value that was sent.
+constexpr LONG CHAR_ANGLE_NOT_SENT = 0x7FFFFFFF;
+
 struct GSTATECACHE {
-  LONG lBrush;        // gray level or pattern id of the brush last sent
-  LONG lPen;          // gray level of the pen last sent
+  LONG lBrush;        // SOURCE_GRAY + level, SOURCE_PATTERN + id, 0 null
+  LONG lPen;          // as lBrush
   LONG lRop;          // raster operation
   LONG lSourceTx;     // source transfer mode
   LONG lPaintTx;      // paint transfer mode
-  LONG lFillMode;     // fill mode
+  LONG lFillMode;     // the engine's fill flags last sent
   LONG lPenWidth;     // pen width last sent, in device units times 100
+  LONG lCharBold;     // 1 bold, 0 not
+  LONG lCharShear;    // 1 sheared, 0 not
+  LONG lCharAngle;    // CHAR_ANGLE_NOT_SENT or the angle
+  FLOAT eCharScaleRatio;  // x / y of the last SetCharScale asked for; 0 none
+  LONG lColorSpace;   // colour space last sent
+  ULONG cbPalette;    // palette length sent with it
+  POINTL ptlCursor;   // cursor position last set
   WORD wFontNumber;   // number for the next downloaded font
 };
 
@@ -66,8 +82,10 @@ struct DEVDATA {
   LONG lPrevOriginX;
   LONG lPrevOriginY;
   FLOAT fPageScale;
+  DWORD dwSheetCount;            // sheets begun in this job
   void* pTextState;              // text and font working state
   RECTL rclLastClip;
+  DWORD bClipCached;             // rclLastClip holds the clip rectangle sent
   LINEATTRCACHE la;
   ULONG cPatternCapacity;
   ULONG cPatternUsed;

@@ -14,3 +14,12 @@ void RemoveDownloadedFonts(DEVDATA* pdev) {
   pdev->pFontList = nullptr;
   pdev->pTextState = nullptr;
 }
+
+// Nothing is downloaded yet, so there is nothing to remove from the printer.
+void WriteRemoveFonts(DEVDATA* /*pdev*/) {}
+
+void ForgetFonts(DEVDATA* pdev) {
+  pdev->pFontList = nullptr;
+  pdev->pTextState = nullptr;
+  pdev->szFontName[0] = 0;
+}

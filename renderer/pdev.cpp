@@ -142,19 +142,6 @@ void ApplyTrayRestriction(DEVDATA* pdev) {
   if (IsOptionalBin(dm.priv.iCoverTray)) dm.priv.iCoverTray = DMBIN_UPPER;
 }
 
-void ResetGraphicsCache(DEVDATA* pdev) {
-  GSTATECACHE& gs = pdev->gs;
-  gs.lBrush = -1;
-  gs.lPen = -1;
-  gs.lRop = -1;
-  gs.lSourceTx = -1;
-  gs.lPaintTx = -1;
-  gs.lFillMode = -1;
-  gs.lPenWidth = -1;
-  pdev->szFontName[0] = 0;
-  pdev->rclLastClip = {-1, -1, -1, -1};
-}
-
 extern "C" DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR /*pwszLogAddress*/, ULONG cPat, HSURF* phsurfPatterns,
                                 ULONG cjCaps, ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV /*hdev*/,
                                 LPWSTR pwszDeviceName, HANDLE hDriver) {

@@ -1,4 +1,4 @@
-// Job, drawing and escape entry points whose work is not built yet. Each
+// Drawing and escape entry points whose work is not built yet. Each
 // refuses cleanly: a foreign device gets ERROR_INVALID_PARAMETER, a device of
 // ours ERROR_CALL_NOT_IMPLEMENTED, and nothing reaches the output.
 #include "devdata.h"
@@ -15,10 +15,6 @@ BOOL Refuse(SURFOBJ* pso) {
 
 }  // namespace
 
-extern "C" BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) { return Refuse(pso); }
-extern "C" BOOL DrvStartPage(SURFOBJ* pso) { return Refuse(pso); }
-extern "C" BOOL DrvSendPage(SURFOBJ* pso) { return Refuse(pso); }
-extern "C" BOOL DrvEndDoc(SURFOBJ* pso, FLONG) { return Refuse(pso); }
 extern "C" ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) { return Refuse(pso); }
 extern "C" BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) {
   return Refuse(pso);

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "spool/jobs.h"
 #include "win/error.h"
 
 namespace mfp::ddi {
@@ -122,7 +123,14 @@ BOOL EnableSurface(Device* device) {
     return FALSE;
   }
   device->hsurf = enableSurface(device->dhpdev);
-  return device->hsurf != nullptr;
+  if (!device->hsurf) return FALSE;
+  // The engine's surface object names the driver's device, so that every
+  // job and drawing call reaches the right record.
+  if (SURFOBJ* so = EngLockSurface(device->hsurf)) {
+    so->dhpdev = device->dhpdev;
+    EngUnlockSurface(so);
+  }
+  return TRUE;
 }
 
 Device* ResetDevice(Device* old, const DEVMODEW* devmode, const WCHAR* deviceName) {
@@ -141,6 +149,56 @@ Device* ResetDevice(Device* old, const DEVMODEW* devmode, const WCHAR* deviceNam
   }
   DisableDevice(old);
   return fresh;
+}
+
+SURFOBJ* DeviceSurface(Device* device) { return device && device->hsurf ? EngLockSurface(device->hsurf) : nullptr; }
+
+BOOL StartDoc(Device* device, const WCHAR* docName, const WCHAR* outputFile) {
+  auto startDoc = Entry<PFN_DrvStartDoc>(device->driver, INDEX_DrvStartDoc);
+  SURFOBJ* so = DeviceSurface(device);
+  if (!startDoc || !so) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<WCHAR> name;
+  for (const WCHAR* p = docName; p && *p; ++p) name.push_back(*p);
+  name.push_back(0);
+  std::vector<WCHAR> output;
+  for (const WCHAR* p = outputFile; p && *p; ++p) output.push_back(*p);
+  output.push_back(0);
+  DOC_INFO_1W info{};
+  info.pDocName = name.data();
+  info.pOutputFile = outputFile ? output.data() : nullptr;
+  if (StartDocPrinterW(device->printer, 1, reinterpret_cast<LPBYTE>(&info)) == 0) return FALSE;
+  if (!startDoc(so, name.data(), 0)) {
+    const DWORD error = GetLastError();
+    EndDocPrinter(device->printer);
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL StartPage(Device* device) {
+  auto startPage = Entry<PFN_DrvStartPage>(device->driver, INDEX_DrvStartPage);
+  SURFOBJ* so = DeviceSurface(device);
+  return startPage && so ? startPage(so) : FALSE;
+}
+
+BOOL SendPage(Device* device) {
+  auto sendPage = Entry<PFN_DrvSendPage>(device->driver, INDEX_DrvSendPage);
+  SURFOBJ* so = DeviceSurface(device);
+  return sendPage && so ? sendPage(so) : FALSE;
+}
+
+BOOL EndDoc(Device* device) {
+  auto endDoc = Entry<PFN_DrvEndDoc>(device->driver, INDEX_DrvEndDoc);
+  SURFOBJ* so = DeviceSurface(device);
+  const BOOL ended = endDoc && so ? endDoc(so, 0) : FALSE;
+  const DWORD error = GetLastError();
+  const BOOL closed = EndDocPrinter(device->printer);
+  if (!ended) SetLastError(error);
+  return ended && closed;
 }
 
 void DisableSurface(Device* device) {

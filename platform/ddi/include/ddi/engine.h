@@ -17,6 +17,13 @@ using FLONG = ULONG;
 // Entry points travel untyped; each is cast back to its own type before a call.
 using PFN = void (*)();
 using LDECI4 = LONG;
+// Path coordinates in 28.4 fixed point.
+using FIX = LONG;
+struct POINTFIX {
+  FIX x;
+  FIX y;
+};
+static_assert(sizeof(POINTFIX) == 8);
 
 #define DDI_DRIVER_VERSION_NT4 0x20000
 
@@ -242,6 +249,11 @@ ULONG EngGetLastError(void);
 BOOL EngGetPrinter(HANDLE printer, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWORD cbNeeded);
 BOOL EngWritePrinter(HANDLE printer, LPVOID buffer, DWORD cbBuf, LPDWORD cbWritten);
 
+// Converts `cbUnicode` bytes of UTF-16 text to the system's ANSI code page,
+// writing at most `cbMax` bytes (no terminator is added) and storing the
+// count in *pcbWritten. Characters the code page lacks become '?'.
+void EngUnicodeToMultiByteN(LPSTR pszOut, ULONG cbMax, ULONG* pcbWritten, const WCHAR* pwszIn, ULONG cbUnicode);
+
 // Surfaces and palettes.
 HBITMAP EngCreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID bits);
 HSURF EngCreateDeviceSurface(DHSURF owner, SIZEL size, ULONG format);
@@ -264,6 +276,10 @@ using PFN_DrvDisablePDEV = void (*)(DHPDEV dhpdev);
 using PFN_DrvEnableSurface = HSURF (*)(DHPDEV dhpdev);
 using PFN_DrvDisableSurface = void (*)(DHPDEV dhpdev);
 using PFN_DrvResetPDEV = BOOL (*)(DHPDEV dhpdevOld, DHPDEV dhpdevNew);
+using PFN_DrvStartDoc = BOOL (*)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
+using PFN_DrvStartPage = BOOL (*)(SURFOBJ* pso);
+using PFN_DrvSendPage = BOOL (*)(SURFOBJ* pso);
+using PFN_DrvEndDoc = BOOL (*)(SURFOBJ* pso, FLONG fl);
 using PFN_DrvDitherColor = ULONG (*)(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul);
 using PFN_DrvGetGlyphMode = ULONG (*)(DHPDEV dhpdev, PVOID pfo);
 using PFN_DrvQueryFont = PVOID (*)(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);

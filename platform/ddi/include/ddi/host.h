@@ -49,6 +49,31 @@ BOOL EnableSurface(Device* device);
 // enabled, or NULL (the old device is then left as it was).
 Device* ResetDevice(Device* old, const DEVMODEW* devmode, const WCHAR* deviceName);
 
+// The surface object the engine hands the driver's job and drawing entries.
+SURFOBJ* DeviceSurface(Device* device);
+
+// A job as the engine runs it for a printer device context. StartDoc starts
+// the spooler job on the device's printer (to `outputFile` when given, else to
+// the printer's port) and then calls DrvStartDoc; when the driver refuses, the
+// spooler job is closed again. EndDoc calls DrvEndDoc and then closes the
+// spooler job; it fails when either failed, i.e. when the output was not
+// delivered whole. Each returns FALSE with the last error set on failure.
+BOOL StartDoc(Device* device, const WCHAR* docName, const WCHAR* outputFile = nullptr);
+BOOL StartPage(Device* device);
+BOOL SendPage(Device* device);
+BOOL EndDoc(Device* device);
+
+// Counts of the driver's EngWritePrinter calls since the last reset.
+struct PrinterWriteStats {
+  std::size_t calls;
+  std::size_t bytes;
+  std::size_t largest;     // bytes of the largest call
+  std::size_t lastBytes;   // bytes of the latest call
+  std::size_t callsOfSize[2];  // [0] calls of exactly `watchSize` bytes, [1] others
+};
+void ResetPrinterWriteStats(std::size_t watchSize);
+PrinterWriteStats GetPrinterWriteStats();
+
 void DisableSurface(Device* device);
 // Disables the surface when there is one, then the device, and frees `device`.
 void DisableDevice(Device* device);

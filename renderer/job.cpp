@@ -1,0 +1,209 @@
+// Job and page control: the job header and session at the first page, one
+// BeginPage/EndPage pair per sheet with N-up placement and page scale, and
+// the close of the job.
+#include <cstring>
+#include <iterator>
+
+#include "emit.h"
+#include "renderer.h"
+#include "win/error.h"
+
+namespace {
+
+constexpr char kStreamHeader[] = ") HP-PCL XL;2;0\r\n";
+constexpr char kDriverComment[] = "QORM PCL XL printer driver 1.10.19 for the Z4100 and Z4200";
+
+constexpr WORD kUnitsPerInch = 600;
+constexpr BYTE kMeasureInch = 0;
+constexpr BYTE kErrorReportBackChannelAndPage = 3;
+constexpr BYTE kSourceDefault = 0;
+constexpr BYTE kDataOrgBinaryLowByteFirst = 1;
+constexpr BYTE kColorSpaceGray = 1;
+constexpr BYTE kRopPatternCopy = 240;
+constexpr LONG kMarginOffset = 100;
+
+// The sheet last begun after a settings change (or at a job's first page);
+// a later reset is measured against it.
+DEVDATA g_pageSnapshot;
+
+struct MapEntry {
+  LONG from;
+  BYTE to;
+};
+
+// MediaSource by paper source; any other source is 1 (automatic).
+constexpr MapEntry kMediaSources[] = {
+    {DMBIN_UPPER, 4}, {257, 4},      {258, 4},       {DMBIN_MIDDLE, 5}, {DMBIN_LOWER, 7},
+    {DMBIN_SMALLFMT, 8}, {DMBIN_LARGECAPACITY, 9}, {DMBIN_MANUAL, 2}, {259, 2}, {260, 2},
+};
+
+// MediaSize by paper id; any other paper is 0 (Letter).
+constexpr MapEntry kMediaSizes[] = {
+    {DMPAPER_LETTER, 0}, {DMPAPER_LEGAL, 1}, {DMPAPER_A4, 2}, {55, 2}, {DMPAPER_EXECUTIVE, 3},
+    {DMPAPER_TABLOID, 4}, {4, 4}, {17, 4}, {DMPAPER_A3, 5}, {DMPAPER_ENV_10, 6},
+    {DMPAPER_ENV_MONARCH, 7}, {DMPAPER_ENV_C5, 8}, {DMPAPER_ENV_DL, 9}, {DMPAPER_B4, 10},
+    {DMPAPER_B5, 11}, {34, 12}, {DMPAPER_JAPANESE_POSTCARD, 14}, {DMPAPER_A5, 16},
+    {273, 21}, {272, 22}, {DMPAPER_FOLIO, 25}, {DMPAPER_A4_PLUS, 33}, {DMPAPER_STATEMENT, 35},
+    {271, 36}, {DMPAPER_USER, 37},
+};
+
+BYTE Lookup(const MapEntry* table, std::size_t n, LONG from, BYTE otherwise) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (table[i].from == from) return table[i].to;
+  }
+  return otherwise;
+}
+
+DEVDATA* ValidDevice(SURFOBJ* pso) {
+  DEVDATA* pdev = pso ? AsDevData(pso->dhpdev) : nullptr;
+  return IsValidDevData(pdev) ? pdev : nullptr;
+}
+
+LONG EffectivePaperOf(const DEVDATA* pdev) {
+  return pdev->dm.priv.bOutputPaper ? pdev->dm.priv.lOutputPaper : pdev->dm.dm.dmPaperSize;
+}
+
+// PageCopies: uncollated copies repeat each page on the printer.
+WORD PageCopies(const DEVDATA* pdev) { return pdev->dm.priv.wCollate == 1 ? 1 : JobCopies(pdev); }
+
+void WriteJobStart(DEVDATA* pdev) {
+  WritePJL(pdev);
+  WriteString(pdev, kStreamHeader);
+  EmitBeginSession(pdev, kUnitsPerInch, kUnitsPerInch, kMeasureInch, kErrorReportBackChannelAndPage);
+  EmitOpenDataSource(pdev, kSourceDefault, kDataOrgBinaryLowByteFirst);
+  EmitComment(pdev, kDriverComment);
+}
+
+void BeginSheet(DEVDATA* pdev, LONG paper) {
+  const PXLDEVMODE& dm = pdev->dm;
+  BYTE orientation = dm.dm.dmOrientation == DMORIENT_LANDSCAPE ? 1 : 0;
+  // 2-up and 6-up turn the sheet.
+  if (dm.priv.w2Up4Up == 1 || dm.priv.w2Up4Up == 3) orientation ^= 1;
+  const BYTE source = Lookup(kMediaSources, std::size(kMediaSources), dm.dm.dmDefaultSource, 1);
+  const BYTE size = Lookup(kMediaSizes, std::size(kMediaSizes), paper, 0);
+  EmitBeginPage(pdev, orientation, source, size, nullptr, -1);
+  ++pdev->dwSheetCount;
+}
+
+// Frames the current slot: a black two-pixel rectangle round the logical page.
+void DrawNupBorder(DEVDATA* pdev) {
+  EmitSetClipToPage(pdev);
+  EmitSetPenGray(pdev, 0);
+  EmitSetLineSolid(pdev);
+  EmitSetBrushNull(pdev);
+  EmitSetROP(pdev, kRopPatternCopy);
+  EmitSetPenWidth(pdev, 2);
+  EmitRectangle(pdev, RECTL{0, 0, pdev->lPageWidth - 1, pdev->lPageHeight - 1});
+}
+
+// Whether a reset since the last snapshot changed what a sheet is made of.
+bool SheetSettingsDiffer(const DEVDATA* pdev) {
+  return g_pageSnapshot.dm.dm.dmDefaultSource != pdev->dm.dm.dmDefaultSource ||
+         g_pageSnapshot.lPageWidth != pdev->lPageWidth || g_pageSnapshot.lPageHeight != pdev->lPageHeight;
+}
+
+}  // namespace
+
+extern "C" BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD /*dwJobId*/) {
+  DEVDATA* pdev = ValidDevice(pso);
+  if (!pdev) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (pwszDocName) {
+    constexpr std::size_t kMax = sizeof pdev->szDocName / sizeof(WCHAR) - 1;
+    std::size_t i = 0;
+    for (; i < kMax && pwszDocName[i]; ++i) pdev->szDocName[i] = pwszDocName[i];
+    pdev->szDocName[i] = 0;
+  }
+  ApplyTrayRestriction(pdev);
+  return TRUE;
+}
+
+extern "C" BOOL DrvStartPage(SURFOBJ* pso) {
+  DEVDATA* pdev = ValidDevice(pso);
+  if (!pdev) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  PXLPRIVATE& p = pdev->dm.priv;
+  const bool raster = p.wRenderMode == 1;
+  if (raster) {
+    // A raster page is never scaled or combined with others.
+    p.w2Up4Up = 0;
+    p.bNupBorder = 0;
+    p.bOutputPaper = 0;
+    p.bFitToPaper = 0;
+    pdev->fPageScale = 1.0f;
+  }
+  pdev->bWatermarkPass = 0;
+  ++pdev->dwPageCount;
+  const LONG paper = EffectivePaperOf(pdev);
+  const bool first = pdev->dwPageCount == 1;
+  if (first) {
+    pdev->dwSheetCount = 0;
+    WriteJobStart(pdev);
+  }
+  // A slot beyond the sheet (the pages per sheet shrank in a reset) starts a
+  // new sheet as a changed paper does.
+  const bool slotBeyondSheet = pdev->dwNupSlot >= PagesPerSheet(pdev);
+  if (first || slotBeyondSheet || (pdev->bSettingsChanged && SheetSettingsDiffer(pdev))) {
+    if (!first && pdev->dwNupSlot > 0) EmitEndPage(pdev, PageCopies(pdev));
+    std::memcpy(&g_pageSnapshot, pdev, sizeof g_pageSnapshot);
+    pdev->dwNupSlot = 0;
+    pdev->bSettingsChanged = 0;
+  }
+  pdev->lPrevOriginX = pdev->dwNupSlot == 0 ? 0 : pdev->lNupOriginX;
+  pdev->lPrevOriginY = pdev->dwNupSlot == 0 ? 0 : pdev->lNupOriginY;
+  PlaceNupSlot(pdev);
+  if (pdev->dwNupSlot == 0) BeginSheet(pdev, paper);
+  EmitSetPageDefaultCTM(pdev);
+  EmitSetPageOrigin(pdev, pdev->lNupOriginX + kMarginOffset, pdev->lNupOriginY + kMarginOffset);
+  EmitSetPageScale(pdev, pdev->fPageScale, pdev->fPageScale);
+  EmitSetColorSpace(pdev, kColorSpaceGray, 0, nullptr);
+  if (raster && pso->iType == STYPE_BITMAP && pso->pvBits) std::memset(pso->pvBits, 0xFF, pso->cjBits);
+  return TRUE;
+}
+
+extern "C" BOOL DrvSendPage(SURFOBJ* pso) {
+  DEVDATA* pdev = ValidDevice(pso);
+  if (!pdev) return FALSE;
+  if (pdev->dm.priv.wRenderMode == 1) SendRasterPage(pdev, pso);
+  const bool nup = PagesPerSheet(pdev) > 1;
+  if (nup) {
+    if (pdev->dm.priv.bNupBorder) DrawNupBorder(pdev);
+    pdev->dwNupSlot = (pdev->dwNupSlot + 1) % PagesPerSheet(pdev);
+  }
+  EmitSetPenNull(pdev);
+  if (!nup || pdev->dwNupSlot == 0) {
+    EmitSetCharBoldValue(pdev, FALSE);
+    EmitSetCharAngle(pdev, 0);
+    EmitEndPage(pdev, PageCopies(pdev));
+  }
+  ResetGraphicsCache(pdev);
+  pdev->cPatternUsed = 0;
+  FlushOutput(pdev);
+  return TRUE;
+}
+
+extern "C" BOOL DrvEndDoc(SURFOBJ* pso, FLONG /*fl*/) {
+  DEVDATA* pdev = ValidDevice(pso);
+  if (!pdev) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (pdev->dwNupSlot > 0) {
+    EmitEndPage(pdev, PageCopies(pdev));
+    pdev->dwNupSlot = 0;
+  }
+  if (pdev->dwPageCount > 0) {
+    WriteRemoveFonts(pdev);
+    EmitCloseDataSource(pdev);
+    EmitEndSession(pdev);
+  }
+  ForgetFonts(pdev);
+  WriteString(pdev, UNIVERSAL_EXIT);
+  FlushOutput(pdev);
+  pdev->dwPageCount = 0;
+  return TRUE;
+}

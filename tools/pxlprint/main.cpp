@@ -1,0 +1,54 @@
+// pxlprint: prints a job through the PCL XL printer driver from a terminal.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "options.h"
+#include "printjob.h"
+#include "spool/winspool.h"
+
+namespace {
+
+// The driver module sits beside this program.
+std::string DriverPath() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dir = ".";
+  if (n > 0) {
+    dir.assign(self, static_cast<std::size_t>(n));
+    dir = dir.substr(0, dir.find_last_of('/'));
+  }
+  return dir + "/libpxlrend.so";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pxlprint::Request request;
+  std::string error;
+  if (!pxlprint::ParseOptions(argc - 1, argv + 1, &request, &error)) {
+    std::fprintf(stderr, "pxlprint: %s\n", error.c_str());
+    return 2;
+  }
+  if (request.help) {
+    std::fputs(pxlprint::HelpText().c_str(), stdout);
+    return 0;
+  }
+  const std::string driverPath = DriverPath();
+  HANDLE printer = nullptr;
+  std::u16string name;
+  if (!pxlprint::OpenJobPrinter(request, driverPath, &printer, &name, &error)) {
+    std::fprintf(stderr, "pxlprint: %s\n", error.c_str());
+    return 1;
+  }
+  const bool ok = pxlprint::PrintJob(request, printer, name, driverPath, &error);
+  ClosePrinter(printer);
+  if (!ok) {
+    std::fprintf(stderr, "pxlprint: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "pxlprint: %ld page%s printed\n", request.pages, request.pages == 1 ? "" : "s");
+  return 0;
+}

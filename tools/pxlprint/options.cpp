@@ -1,0 +1,252 @@
+#include "options.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+namespace pxlprint {
+
+namespace {
+
+struct Choice {
+  std::string_view name;
+  long value;
+};
+
+constexpr Choice kPapers[] = {
+    {"letter", DMPAPER_LETTER},   {"legal", DMPAPER_LEGAL},       {"tabloid", DMPAPER_TABLOID},
+    {"statement", DMPAPER_STATEMENT}, {"executive", DMPAPER_EXECUTIVE}, {"a3", DMPAPER_A3},
+    {"a4", DMPAPER_A4},           {"a5", DMPAPER_A5},             {"b4", DMPAPER_B4},
+    {"b5", DMPAPER_B5},           {"folio", DMPAPER_FOLIO},       {"a4plus", DMPAPER_A4_PLUS},
+    {"env10", DMPAPER_ENV_10},    {"envdl", DMPAPER_ENV_DL},      {"envc5", DMPAPER_ENV_C5},
+    {"envmonarch", DMPAPER_ENV_MONARCH}, {"postcard", DMPAPER_JAPANESE_POSTCARD},
+    {"11x14", 271},               {"270x390mm", 272},             {"195x270mm", 273},
+};
+constexpr Choice kOrientations[] = {{"portrait", DMORIENT_PORTRAIT}, {"landscape", DMORIENT_LANDSCAPE}};
+constexpr Choice kOnOff[] = {{"on", 1}, {"off", 0}};
+constexpr Choice kNup[] = {{"1", 0}, {"2", 1}, {"4", 2}, {"6", 3}, {"9", 4}, {"16", 5}};
+constexpr Choice kNupOrders[] = {
+    {"right-then-down", 0}, {"left-then-down", 1}, {"down-then-right", 2}, {"down-then-left", 3}};
+constexpr Choice kSources[] = {
+    {"auto", DMBIN_AUTO},       {"tray1", DMBIN_UPPER},   {"tray2", DMBIN_MIDDLE},
+    {"tray3", DMBIN_LOWER},     {"tray4", DMBIN_SMALLFMT}, {"tray5", DMBIN_LARGECAPACITY},
+    {"bypass", DMBIN_MANUAL},   {"tray1-thick", 257},     {"tray1-transparency", 258},
+    {"bypass-thick", 259},      {"bypass-transparency", 260},
+};
+// A cover is left out, a blank sheet, or printed with the first (last) page.
+constexpr Choice kCovers[] = {{"none", 0}, {"blank", 1}, {"printed", 2}};
+constexpr Choice kRenderModes[] = {{"vector", 0}, {"raster", 1}};
+
+struct OptionSpec {
+  std::string_view longName;
+  char shortName;
+  Field field;
+  std::span<const Choice> choices;  // empty: a number in [min, max] or a text
+  long min;
+  long max;
+  std::string_view argName;         // empty: takes no value
+  std::string_view help;
+};
+
+constexpr std::array kOptions = {
+    OptionSpec{"help", 'h', Field::Help, {}, 0, 0, "", "print this help and exit"},
+    OptionSpec{"printer", 'p', Field::Printer, {}, 0, 0, "NAME",
+               "printer of the store (default: \"Z4200 PCL XL\", created when missing)"},
+    OptionSpec{"output", 'o', Field::Output, {}, 0, 0, "TARGET",
+               "FILE, - for standard output, or socket://HOST[:PORT] (default: the printer's port)"},
+    OptionSpec{"pages", 'n', Field::Pages, {}, 0, 9999, "N", "pages to print, 0 to 9999 (default 1)"},
+    OptionSpec{"title", 't', Field::DocName, {}, 0, 0, "TEXT", "document name of the job (default pxlprint)"},
+    OptionSpec{"paper", 0, Field::Paper, kPapers, 0, 0, "PAPER", "paper size"},
+    OptionSpec{"orientation", 0, Field::Orientation, kOrientations, 0, 0, "WHICH", "page orientation"},
+    OptionSpec{"copies", 'c', Field::Copies, {}, 1, 999, "N", "copies, 1 to 999"},
+    OptionSpec{"collate", 0, Field::Collate, kOnOff, 0, 0, "ON/OFF", "collate copies"},
+    OptionSpec{"nup", 0, Field::Nup, kNup, 0, 0, "N", "pages per sheet"},
+    OptionSpec{"nup-order", 0, Field::NupOrder, kNupOrders, 0, 0, "ORDER", "order of the pages on a sheet"},
+    OptionSpec{"border", 0, Field::Border, kOnOff, 0, 0, "ON/OFF", "frame each page on an N-up sheet"},
+    OptionSpec{"scale", 0, Field::Scale, {}, 20, 400, "PERCENT", "page scale, 20 to 400 percent"},
+    OptionSpec{"fit-to", 0, Field::FitTo, kPapers, 0, 0, "PAPER", "print on this paper, scaled to fit it"},
+    OptionSpec{"source", 0, Field::Source, kSources, 0, 0, "TRAY", "paper source"},
+    OptionSpec{"front-cover", 0, Field::FrontCover, kCovers, 0, 0, "KIND", "front cover sheet"},
+    OptionSpec{"back-cover", 0, Field::BackCover, kCovers, 0, 0, "KIND", "back cover sheet"},
+    OptionSpec{"cover-tray", 0, Field::CoverTray, kSources, 0, 0, "TRAY", "source of the cover sheets"},
+    OptionSpec{"toner-save", 0, Field::TonerSave, kOnOff, 0, 0, "ON/OFF", "economy mode"},
+    OptionSpec{"render-mode", 0, Field::RenderMode, kRenderModes, 0, 0, "MODE",
+               "vector (drawing operators) or raster (one bitmap per page)"},
+    OptionSpec{"brightness", 0, Field::Brightness, {}, 1, 100, "N", "brightness, 1 to 100 (50 unchanged)"},
+    OptionSpec{"contrast", 0, Field::Contrast, {}, 1, 100, "N", "contrast, 1 to 100 (50 unchanged)"},
+};
+
+const OptionSpec* FindLong(std::string_view name) {
+  for (const OptionSpec& o : kOptions) {
+    if (o.longName == name) return &o;
+  }
+  return nullptr;
+}
+
+const OptionSpec* FindShort(char c) {
+  for (const OptionSpec& o : kOptions) {
+    if (o.shortName && o.shortName == c) return &o;
+  }
+  return nullptr;
+}
+
+std::string AllowedValues(const OptionSpec& o) {
+  std::string s;
+  for (const Choice& c : o.choices) {
+    if (!s.empty()) s += ", ";
+    s += c.name;
+  }
+  return s;
+}
+
+bool IsText(const OptionSpec& o) { return o.choices.empty() && o.min == 0 && o.max == 0 && !o.argName.empty(); }
+
+bool TakeValue(const OptionSpec& o, std::string_view value, Request* request, std::string* error) {
+  const std::string name = "--" + std::string(o.longName);
+  if (!o.choices.empty()) {
+    for (const Choice& c : o.choices) {
+      if (c.name == value) {
+        request->settings.push_back({o.field, c.value});
+        return true;
+      }
+    }
+    *error = name + ": unknown value \"" + std::string(value) + "\"; allowed values: " + AllowedValues(o);
+    return false;
+  }
+  if (IsText(o)) {
+    if (o.field == Field::Printer) request->printer = value;
+    if (o.field == Field::Output) request->output = value;
+    if (o.field == Field::DocName) request->docName = value;
+    return true;
+  }
+  const std::string text(value);
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != 0 || errno != 0 || n < o.min || n > o.max) {
+    *error = name + ": \"" + text + "\" is not a number from " + std::to_string(o.min) + " to " +
+             std::to_string(o.max);
+    return false;
+  }
+  if (o.field == Field::Pages) {
+    request->pages = n;
+  } else {
+    request->settings.push_back({o.field, n});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Request* request, std::string* error) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const OptionSpec* o = nullptr;
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+      std::string_view name = arg.substr(2);
+      if (const auto eq = name.find('='); eq != std::string_view::npos) {
+        inlineValue = name.substr(eq + 1);
+        hasInline = true;
+        name = name.substr(0, eq);
+      }
+      o = FindLong(name);
+    } else if (arg.size() == 2 && arg[0] == '-') {
+      o = FindShort(arg[1]);
+    }
+    if (!o) {
+      *error = "unknown option \"" + std::string(arg) + "\" (see --help)";
+      return false;
+    }
+    if (o->field == Field::Help) {
+      request->help = true;
+      continue;
+    }
+    if (!hasInline) {
+      if (i + 1 >= argc) {
+        *error = "--" + std::string(o->longName) + " needs a value";
+        return false;
+      }
+      inlineValue = argv[++i];
+    }
+    if (!TakeValue(*o, inlineValue, request, error)) return false;
+  }
+  return true;
+}
+
+void ApplySettings(const std::vector<Setting>& settings, PXLDEVMODE* record) {
+  DEVMODEW& dm = record->dm;
+  PXLPRIVATE& p = record->priv;
+  for (const Setting& s : settings) {
+    switch (s.field) {
+      case Field::Paper:
+        dm.dmPaperSize = static_cast<SHORT>(s.value);
+        dm.dmFields |= DM_PAPERSIZE;
+        if (!p.bOutputPaper) p.lOutputPaper = s.value;
+        break;
+      case Field::Orientation:
+        dm.dmOrientation = static_cast<SHORT>(s.value);
+        dm.dmFields |= DM_ORIENTATION;
+        break;
+      case Field::Copies:
+        dm.dmCopies = static_cast<SHORT>(s.value);
+        dm.dmFields |= DM_COPIES;
+        break;
+      case Field::Collate: p.wCollate = static_cast<WORD>(s.value); break;
+      case Field::Nup: p.w2Up4Up = static_cast<WORD>(s.value); break;
+      case Field::NupOrder: p.dwNupOrder = static_cast<DWORD>(s.value); break;
+      case Field::Border: p.bNupBorder = static_cast<DWORD>(s.value); break;
+      case Field::Scale:
+        p.wScale = static_cast<WORD>(s.value);
+        p.bFitToPaper = 0;
+        break;
+      case Field::FitTo:
+        p.bOutputPaper = 1;
+        p.lOutputPaper = s.value;
+        p.bFitToPaper = 1;
+        break;
+      case Field::Source:
+        dm.dmDefaultSource = static_cast<SHORT>(s.value);
+        dm.dmFields |= DM_DEFAULTSOURCE;
+        break;
+      case Field::FrontCover:
+        p.bFrontCover = s.value != 0;
+        p.bFrontCoverPrinted = s.value == 2;
+        break;
+      case Field::BackCover:
+        p.bBackCover = s.value != 0;
+        p.bBackCoverPrinted = s.value == 2;
+        break;
+      case Field::CoverTray: p.iCoverTray = s.value == DMBIN_AUTO ? 0 : s.value; break;
+      case Field::TonerSave: p.wTonerSave = static_cast<WORD>(s.value); break;
+      case Field::RenderMode: p.wRenderMode = static_cast<WORD>(s.value); break;
+      case Field::Brightness: p.wBrightness = static_cast<WORD>(s.value); break;
+      case Field::Contrast: p.wContrast = static_cast<WORD>(s.value); break;
+      default: break;
+    }
+  }
+}
+
+std::string HelpText() {
+  std::string s =
+      "Usage: pxlprint [OPTION]...\n"
+      "Prints a job of blank pages through the PCL XL printer driver, as an\n"
+      "application and the graphics engine would, to the printer's output.\n\n";
+  for (const OptionSpec& o : kOptions) {
+    std::string line = "  ";
+    line += o.shortName ? std::string("-") + o.shortName + ", " : "    ";
+    line += "--" + std::string(o.longName);
+    if (!o.argName.empty()) line += " " + std::string(o.argName);
+    if (line.size() < 30) line.resize(30, ' ');
+    s += line + " " + std::string(o.help) + "\n";
+    if (!o.choices.empty()) s += std::string(31, ' ') + "values: " + AllowedValues(o) + "\n";
+  }
+  s += "\nSettings not given come from the printer's stored settings, else the\n"
+       "driver's defaults. A failed job exits non-zero and leaves no output file.\n";
+  return s;
+}
+
+}  // namespace pxlprint

@@ -1,0 +1,44 @@
+// The print command's options: one table of every option with its allowed
+// values, parsed into the job's choices and the settings to change.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "printsettings/pxldevmode.h"
+
+namespace pxlprint {
+
+// The settings an option changes.
+enum class Field {
+  Printer, Output, Pages, DocName, Help,
+  Paper, Orientation, Copies, Collate, Nup, NupOrder, Border, Scale, FitTo, Source,
+  FrontCover, BackCover, CoverTray, TonerSave, RenderMode, Brightness, Contrast,
+};
+
+struct Setting {
+  Field field;
+  long value;
+};
+
+struct Request {
+  std::string printer;   // empty: the embedded default printer
+  std::string output;    // empty: the printer's port
+  std::string docName = "pxlprint";
+  long pages = 1;
+  bool help = false;
+  std::vector<Setting> settings;  // in command-line order
+};
+
+// Parses the arguments after the program name. FALSE with `error` set when
+// an option or value is refused; an unknown value's message lists the
+// allowed values.
+bool ParseOptions(int argc, char** argv, Request* request, std::string* error);
+
+// Applies the settings to a valid settings record, in order.
+void ApplySettings(const std::vector<Setting>& settings, PXLDEVMODE* record);
+
+// Every option with its allowed values.
+std::string HelpText();
+
+}  // namespace pxlprint

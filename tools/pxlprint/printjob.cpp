@@ -1,0 +1,114 @@
+// The job: device, surface, document, pages, end of document, as the engine
+// calls the driver for an application's print job.
+#include "printjob.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "ddi/host.h"
+#include "printsettings/settings.h"
+#include "spool/winspool.h"
+#include "win/error.h"
+
+namespace pxlprint {
+
+namespace {
+
+std::string Narrow(const std::u16string& s) {
+  std::string n;
+  for (char16_t c : s) n.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return n;
+}
+
+std::u16string Widen(const std::string& s) {
+  std::u16string w;
+  for (unsigned char c : s) w.push_back(c);
+  return w;
+}
+
+// The port or output text of the job, as the spooler reads it.
+std::string JobTarget(const Request& request, HANDLE printer) {
+  if (!request.output.empty()) return request.output;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed == 0) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
+  const WCHAR* port = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pPortName;
+  return port ? Narrow(port) : std::string();
+}
+
+// The file a target names, or empty for standard output and sockets.
+std::string TargetFile(const std::string& target) {
+  if (target.empty() || target == "-" || target == "STDOUT:" || target.rfind("socket://", 0) == 0) return {};
+  return target.rfind("FILE:", 0) == 0 ? target.substr(5) : target;
+}
+
+std::string Describe(const char* what) {
+  return std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
+}
+
+// The printer's settings with the user's changes; the record an application
+// hands the engine.
+PXLDEVMODE JobSettings(const Request& request, HANDLE printer, const std::u16string& name) {
+  PXLDEVMODE record{};
+  if (!GetPrinterSettings(printer, &record)) SetDefaultSettings(printer, name.c_str(), &record);
+  ApplySettings(request.settings, &record);
+  return record;
+}
+
+struct Session {
+  mfp::ddi::Driver* driver = nullptr;
+  mfp::ddi::Device* device = nullptr;
+  ~Session() {
+    mfp::ddi::DisableDevice(device);
+    mfp::ddi::UnloadDriver(driver);
+  }
+};
+
+bool RunPages(const Request& request, mfp::ddi::Device* device, std::string* error) {
+  for (long page = 0; page < request.pages; ++page) {
+    if (!mfp::ddi::StartPage(device) || !mfp::ddi::SendPage(device)) {
+      *error = Describe(("the driver refused page " + std::to_string(page + 1)).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
+              std::string* error) {
+  PXLDEVMODE record = JobSettings(request, printer, name);
+  Session s;
+  s.driver = mfp::ddi::LoadDriver(driverPath.c_str());
+  if (!s.driver) {
+    *error = Describe(("cannot load the printer driver " + driverPath).c_str());
+    return false;
+  }
+  s.device = mfp::ddi::EnableDevice(s.driver, printer, &record.dm, name.c_str());
+  if (!s.device || !mfp::ddi::EnableSurface(s.device)) {
+    *error = Describe("the driver refused the device");
+    return false;
+  }
+  const std::string target = JobTarget(request, printer);
+  const std::string file = TargetFile(target);
+  const std::u16string docName = Widen(request.docName);
+  const std::u16string output = Widen(request.output);
+  if (!mfp::ddi::StartDoc(s.device, docName.c_str(), request.output.empty() ? nullptr : output.c_str())) {
+    *error = Describe(("cannot open the output " + target).c_str());
+    return false;
+  }
+  const bool printed = RunPages(request, s.device, error);
+  const bool ended = mfp::ddi::EndDoc(s.device);
+  if (printed && !ended) *error = Describe(("cannot write the job to " + target).c_str());
+  if (printed && ended) return true;
+  // A job cut short is no job: leave no file that looks like one.
+  if (!file.empty()) unlink(file.c_str());
+  return false;
+}
+
+}  // namespace pxlprint

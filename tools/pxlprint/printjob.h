@@ -1,0 +1,25 @@
+// Running one job through the driver as the graphics engine would.
+#pragma once
+
+#include <string>
+
+#include "options.h"
+
+namespace pxlprint {
+
+// The name of the embedded default printer.
+inline constexpr char16_t kDefaultPrinter[] = u"Z4200 PCL XL";
+// Its port: a file in the current directory.
+inline constexpr char16_t kDefaultPort[] = u"FILE:z4200.prn";
+
+// Opens the requested printer, or the default printer (creating it when it is
+// missing). FALSE with `error` set.
+bool OpenJobPrinter(const Request& request, const std::string& driverPath, HANDLE* printer,
+                    std::u16string* name, std::string* error);
+
+// Prints the request's pages on an open printer. FALSE with `error` set; the
+// output file of a failed job is removed.
+bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
+              std::string* error);
+
+}  // namespace pxlprint

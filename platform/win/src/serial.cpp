@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "win/error.h"
@@ -307,11 +308,10 @@ BOOL WriteCommPort(HandleObject& object, const BYTE* buffer, DWORD count, DWORD*
   auto until = Clock::time_point::max();
   if (t.WriteTotalTimeoutMultiplier != 0 || t.WriteTotalTimeoutConstant != 0)
     until = Clock::now() + Ms(std::uint64_t{t.WriteTotalTimeoutMultiplier} * count + t.WriteTotalTimeoutConstant);
-  for (;;) {
+  while (*done < count) {
     const ssize_t n = write(object.fd, buffer + *done, count - *done);
     if (n > 0) {
       *done += static_cast<DWORD>(n);
-      if (*done == count) return TRUE;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -320,11 +320,25 @@ BOOL WriteCommPort(HandleObject& object, const BYTE* buffer, DWORD count, DWORD*
       return FALSE;
     }
     const int ready = WaitReady(object.fd, POLLOUT, until);
-    if (ready == 0) return TRUE;  // the write limit passed: report what went out
+    if (ready == 0) break;  // the write limit passed
     if (ready < 0) {
       SetLastError(ERROR_GEN_FAILURE);
       return FALSE;
     }
+  }
+  // A port write is complete when its bytes have left on the line, not when
+  // the driver has queued them. At the limit, what is still queued is
+  // dropped and not counted as written.
+  for (;;) {
+    int queued = 0;
+    if (ioctl(object.fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return TRUE;
+    if (Clock::now() >= until) {
+      tcflush(object.fd, TCOFLUSH);
+      *done -= static_cast<DWORD>(queued) < *done ? static_cast<DWORD>(queued) : *done;
+      return TRUE;
+    }
+    struct timespec pause {0, 1000000};
+    nanosleep(&pause, nullptr);
   }
 }
 

@@ -38,7 +38,8 @@ void SetPrivateDefaults(PXLPRIVATE* p, LONG defaultPaper) {
   p->wOptionCassette = 1;
   p->wBrightness = 50;
   p->wContrast = 50;
-  for (DWORD& reserved : p->dwReserved390) reserved = 1;
+  // Unaligned fields of the packed record are assigned one by one, never referenced.
+  for (std::size_t i = 0; i < sizeof p->dwReserved390 / sizeof p->dwReserved390[0]; ++i) p->dwReserved390[i] = 1;
 }
 
 // Sets the UserPaper in effect from a list entry.

@@ -54,11 +54,11 @@ TEST_F(Merge, PublicFieldsFollowTheFieldBitsOfBoth) {
   app_.dm.dmFields |= DM_YRESOLUTION;
   PXLDEVMODE w = working_;
   MergeSettings(printer_, kPrinter.c_str(), &w, &app_.dm);
-  EXPECT_EQ(w.dm.dmPrintQuality, 300);
-  EXPECT_EQ(w.dm.dmYResolution, 0);  // the working record does not carry it
-  EXPECT_EQ(w.dm.dmColor, 1);
-  EXPECT_EQ(w.dm.dmDefaultSource, DMBIN_MANUAL);
-  EXPECT_EQ(w.dm.dmFields, PXL_DEFAULT_FIELDS);
+  EXPECT_EQ(+w.dm.dmPrintQuality, 300);
+  EXPECT_EQ(+w.dm.dmYResolution, 0);  // the working record does not carry it
+  EXPECT_EQ(+w.dm.dmColor, 1);
+  EXPECT_EQ(+w.dm.dmDefaultSource, DMBIN_MANUAL);
+  EXPECT_EQ(+w.dm.dmFields, PXL_DEFAULT_FIELDS);
   EXPECT_EQ(std::u16string(w.dm.dmDeviceName), u"Application's copy");
 
   // Fields the application does not mark are not taken.
@@ -68,11 +68,11 @@ TEST_F(Merge, PublicFieldsFollowTheFieldBitsOfBoth) {
   app_.dm.dmCopies = 7;
   app_.dm.dmPaperSize = DMPAPER_A3;
   MergeSettings(printer_, kPrinter.c_str(), &w, &app_.dm);
-  EXPECT_EQ(w.dm.dmYResolution, 300);
-  EXPECT_EQ(w.dm.dmPrintQuality, DMRES_HIGH);
-  EXPECT_EQ(w.dm.dmCopies, 1);
-  EXPECT_EQ(w.dm.dmPaperSize, DMPAPER_LETTER);
-  EXPECT_EQ(w.dm.dmDefaultSource, DMBIN_AUTO);
+  EXPECT_EQ(+w.dm.dmYResolution, 300);
+  EXPECT_EQ(+w.dm.dmPrintQuality, DMRES_HIGH);
+  EXPECT_EQ(+w.dm.dmCopies, 1);
+  EXPECT_EQ(+w.dm.dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(+w.dm.dmDefaultSource, DMBIN_AUTO);
 }
 
 TEST_F(Merge, CopiesOrientationAndDeviceName) {
@@ -85,8 +85,8 @@ TEST_F(Merge, CopiesOrientationAndDeviceName) {
     app_.dm.dmOrientation = c.orientation;
     PXLDEVMODE w = working_;
     MergeSettings(printer_, kPrinter.c_str(), &w, &app_.dm);
-    EXPECT_EQ(w.dm.dmCopies, c.expectedCopies);
-    EXPECT_EQ(w.dm.dmOrientation, c.expectedOrientation);
+    EXPECT_EQ(+w.dm.dmCopies, c.expectedCopies);
+    EXPECT_EQ(+w.dm.dmOrientation, c.expectedOrientation);
   }
   // A device name without terminator is cut to 31 characters.
   for (WCHAR& ch : app_.dm.dmDeviceName) ch = u'n';
@@ -101,8 +101,8 @@ TEST_F(Merge, PrivatePartIsTakenWholeAndLocaleRefreshed) {
   PXLDEVMODE w = working_;
   MergeSettings(printer_, kPrinter.c_str(), &w, &app_.dm);
   EXPECT_EQ(0, std::memcmp(&w.priv, &app_.priv, offsetof(PXLPRIVATE, bMetric)));
-  EXPECT_EQ(w.priv.bMetric, 1u);
-  EXPECT_EQ(w.priv.dwCountry, 81u);
+  EXPECT_EQ(+w.priv.bMetric, 1u);
+  EXPECT_EQ(+w.priv.dwCountry, 81u);
 }
 
 TEST_F(Merge, PaperSizeAndUserPapers) {
@@ -114,43 +114,43 @@ TEST_F(Merge, PaperSizeAndUserPapers) {
   app_.dm.dmPaperSize = 280;
   PXLDEVMODE w = working_;
   MergeSettings(printer_, kPrinter.c_str(), &w, &app_.dm);
-  EXPECT_EQ(w.dm.dmPaperSize, 280);
-  EXPECT_EQ(w.dm.dmPaperWidth, 2159);
-  EXPECT_EQ(w.dm.dmPaperLength, 2794);
-  EXPECT_EQ(w.priv.wUserPaperMetric, 0);
-  EXPECT_EQ(w.priv.wUserPaperWidth, 850);
-  EXPECT_EQ(w.priv.wUserPaperLength, 1100);
-  EXPECT_EQ(w.dm.dmFields & userFields, userFields);
+  EXPECT_EQ(+w.dm.dmPaperSize, 280);
+  EXPECT_EQ(+w.dm.dmPaperWidth, 2159);
+  EXPECT_EQ(+w.dm.dmPaperLength, 2794);
+  EXPECT_EQ(+w.priv.wUserPaperMetric, 0);
+  EXPECT_EQ(+w.priv.wUserPaperWidth, 850);
+  EXPECT_EQ(+w.priv.wUserPaperLength, 1100);
+  EXPECT_EQ(+w.dm.dmFields & userFields, userFields);
 
   // A metric UserPaper keeps its tenths of a millimetre.
   app_.dm.dmPaperSize = 276;
   MergeSettings(printer_, kPrinter.c_str(), &w, &app_.dm);
-  EXPECT_EQ(w.dm.dmPaperWidth, 1000);
-  EXPECT_EQ(w.dm.dmPaperLength, 2000);
-  EXPECT_EQ(w.priv.wUserPaperMetric, 1);
+  EXPECT_EQ(+w.dm.dmPaperWidth, 1000);
+  EXPECT_EQ(+w.dm.dmPaperLength, 2000);
+  EXPECT_EQ(+w.priv.wUserPaperMetric, 1);
 
   // A4 after a UserPaper removes the size bits.
   PXLDEVMODE withUser = w;
   app_.dm.dmPaperSize = DMPAPER_A4;
   MergeSettings(printer_, kPrinter.c_str(), &w, &app_.dm);
-  EXPECT_EQ(w.dm.dmPaperSize, DMPAPER_A4);
-  EXPECT_EQ(w.dm.dmFields & userFields, 0u);
-  EXPECT_EQ(w.dm.dmFields, PXL_DEFAULT_FIELDS);
+  EXPECT_EQ(+w.dm.dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(+w.dm.dmFields & userFields, 0u);
+  EXPECT_EQ(+w.dm.dmFields, PXL_DEFAULT_FIELDS);
 
   // An unknown UserPaper id is kept without size; the rest stays as it was.
   w = withUser;
   app_.dm.dmPaperSize = 300;
   app_.priv = w.priv;
   MergeSettings(printer_, kPrinter.c_str(), &w, &app_.dm);
-  EXPECT_EQ(w.dm.dmPaperSize, 300);
-  EXPECT_EQ(w.dm.dmPaperWidth, 1000);
-  EXPECT_EQ(w.dm.dmFields & userFields, userFields);
+  EXPECT_EQ(+w.dm.dmPaperSize, 300);
+  EXPECT_EQ(+w.dm.dmPaperWidth, 1000);
+  EXPECT_EQ(+w.dm.dmFields & userFields, userFields);
 
   // Without a handle the printer is opened by its name for its UserPapers.
   w = working_;
   app_.dm.dmPaperSize = 280;
   MergeSettings(nullptr, kPrinter.c_str(), &w, &app_.dm);
-  EXPECT_EQ(w.dm.dmPaperWidth, 2159);
+  EXPECT_EQ(+w.dm.dmPaperWidth, 2159);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ TEST_F(PaperNames, ComeFromTheDriverDataFile) {
     for (int i = 0; i < g_OfferedPaperCount; ++i) {
       const PAPERRECORD& paper = g_OfferedPapers[i];
       WCHAR expected[PAPER_NAME_CHARS] = {};
-      ASSERT_GT(LoadStringW(module, static_cast<UINT>(paper.lNameId), expected, PAPER_NAME_CHARS), 0)
+      ASSERT_GT(LoadStringW(module, static_cast<UINT>(+paper.lNameId), expected, PAPER_NAME_CHARS), 0)
           << "string " << paper.lNameId;
-      EXPECT_EQ(std::u16string(paper.szName), std::u16string(expected)) << paper.sPaperId;
+      EXPECT_EQ(std::u16string(paper.szName), std::u16string(expected)) << +paper.sPaperId;
     }
     FreeLibrary(module);
   }
@@ -66,7 +66,7 @@ TEST_F(PaperNames, WithoutAUsableDataFileRecordsHaveNoNames) {
     PXLDEVMODE record;
     SetDefaultSettings(printer_, kPrinter.c_str(), &record);
     EXPECT_TRUE(IsValidSettings(&record.dm));
-    EXPECT_EQ(record.dm.dmPaperSize, DMPAPER_A4);
+    EXPECT_EQ(+record.dm.dmPaperSize, DMPAPER_A4);
     ASSERT_GT(g_OfferedPaperCount, 0);
     for (int i = 0; i < g_OfferedPaperCount; ++i) EXPECT_EQ(g_OfferedPapers[i].szName[0], 0);
     EXPECT_EQ(LoadDriverDataFile(printer_), nullptr);

@@ -18,14 +18,14 @@ class Papers : public PrinterFixture {};
 TEST_F(Papers, TableRecordsHaveSixthInchMargins) {
   for (const PAPERRECORD& p : g_PaperTable) {
     if (p.sPaperId < 0) continue;
-    EXPECT_EQ(p.lPrintableWidth, p.lWidth - 200) << p.sPaperId;
-    EXPECT_EQ(p.lPrintableLength, p.lLength - 200) << p.sPaperId;
-    EXPECT_EQ(p.lLeftMargin, 100);
-    EXPECT_EQ(p.lTopMargin, 100);
+    EXPECT_EQ(+p.lPrintableWidth, +p.lWidth - 200) << +p.sPaperId;
+    EXPECT_EQ(+p.lPrintableLength, +p.lLength - 200) << +p.sPaperId;
+    EXPECT_EQ(+p.lLeftMargin, 100);
+    EXPECT_EQ(+p.lTopMargin, 100);
   }
-  EXPECT_EQ(g_PaperTable[0].sPaperId, -1);
-  EXPECT_EQ(g_PaperTable[11].sPaperId, DMPAPER_FOLIO);
-  EXPECT_EQ(g_PaperTable[11].lLength, 7794);  // 210 x 330 mm, as A4 Plus
+  EXPECT_EQ(+g_PaperTable[0].sPaperId, -1);
+  EXPECT_EQ(+g_PaperTable[11].sPaperId, DMPAPER_FOLIO);
+  EXPECT_EQ(+g_PaperTable[11].lLength, 7794);  // 210 x 330 mm, as A4 Plus
 }
 
 TEST_F(Papers, StandardRecordsAreNotRescaledAndUnofferedOnesFallBack) {
@@ -48,17 +48,17 @@ TEST_F(Papers, StandardRecordsAreNotRescaledAndUnofferedOnesFallBack) {
     SCOPED_TRACE(c.id);
     PAPERRECORD p;
     BuildPaperRecord(c.id, c.resolution, &p);
-    EXPECT_EQ(p.sPaperId, c.expectedId);
-    EXPECT_EQ(p.lWidth, c.width);
-    EXPECT_EQ(p.lLength, c.length);
-    EXPECT_EQ(p.lPrintableWidth, c.width - 200);
-    EXPECT_EQ(p.lLeftMargin, 100);
+    EXPECT_EQ(+p.sPaperId, c.expectedId);
+    EXPECT_EQ(+p.lWidth, c.width);
+    EXPECT_EQ(+p.lLength, c.length);
+    EXPECT_EQ(+p.lPrintableWidth, c.width - 200);
+    EXPECT_EQ(+p.lLeftMargin, 100);
   }
   SetLocale("1", "1");
   SetDefaultSettings(printer_, kPrinter.c_str(), &record);
   PAPERRECORD p;
   BuildPaperRecord(DMPAPER_A4_PLUS, 600, &p);  // not offered without metric: Letter
-  EXPECT_EQ(p.sPaperId, DMPAPER_LETTER);
+  EXPECT_EQ(+p.sPaperId, DMPAPER_LETTER);
 }
 
 TEST_F(Papers, UserPaperRecordsAreScaledWithQuarterInchMargins) {
@@ -78,19 +78,19 @@ TEST_F(Papers, UserPaperRecordsAreScaledWithQuarterInchMargins) {
     SCOPED_TRACE(c.id * 10000 + c.resolution);
     PAPERRECORD p;
     BuildPaperRecord(c.id, c.resolution, &p);
-    EXPECT_EQ(p.sPaperId, c.id);
+    EXPECT_EQ(+p.sPaperId, c.id);
     EXPECT_EQ(std::u16string(p.szName), c.name);
-    EXPECT_EQ(p.lWidth, c.width);
-    EXPECT_EQ(p.lLength, c.length);
-    EXPECT_EQ(p.lLeftMargin, c.margin);
-    EXPECT_EQ(p.lTopMargin, c.margin);
-    EXPECT_EQ(p.lPrintableWidth, c.width - 2 * c.margin);
-    EXPECT_EQ(p.lPrintableLength, c.length - 2 * c.margin);
+    EXPECT_EQ(+p.lWidth, c.width);
+    EXPECT_EQ(+p.lLength, c.length);
+    EXPECT_EQ(+p.lLeftMargin, c.margin);
+    EXPECT_EQ(+p.lTopMargin, c.margin);
+    EXPECT_EQ(+p.lPrintableWidth, c.width - 2 * c.margin);
+    EXPECT_EQ(+p.lPrintableLength, c.length - 2 * c.margin);
   }
   PAPERRECORD p;
   BuildPaperRecord(300, 600, &p);
-  EXPECT_EQ(p.lPrintableWidth, 1824);
-  EXPECT_EQ(p.lPrintableLength, 3006);
+  EXPECT_EQ(+p.lPrintableWidth, 1824);
+  EXPECT_EQ(+p.lPrintableLength, 3006);
 }
 
 TEST_F(Papers, UserPaperListReadsOnlyWellFormedValues) {
@@ -100,7 +100,7 @@ TEST_F(Papers, UserPaperListReadsOnlyWellFormedValues) {
   StoreUserPapers({a, b, c});
   ASSERT_EQ(LoadUserPapers(printer_), 3);
   EXPECT_EQ(std::u16string(g_UserPapers[1].szName), u"Second");  // in the order of "CPIndices"
-  EXPECT_EQ(g_UserPapers[2].wPaperId, 279);
+  EXPECT_EQ(+g_UserPapers[2].wPaperId, 279);
   EXPECT_EQ(g_UserPapers[3].szName[0], 0);
   ASSERT_NE(FindUserPaper(283), nullptr);
   EXPECT_EQ(FindUserPaper(283)->dwWidth, 1169u);
@@ -171,7 +171,7 @@ TEST_F(Papers, RestrictedPapersOptionalTraysAndEffectivePaper) {
     r.priv.iCoverTray = c.cover;
     EXPECT_EQ(UsesOptionalTray(&r), c.optional) << c.source << "/" << c.cover;
   }
-  EXPECT_EQ(g_BinTable[0].lBinId, DMBIN_AUTO);
+  EXPECT_EQ(+g_BinTable[0].lBinId, DMBIN_AUTO);
   EXPECT_EQ(g_BinTable[10].uNameId, 1421u);
 
   r.dm.dmPaperSize = DMPAPER_A5;

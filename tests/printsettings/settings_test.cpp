@@ -46,10 +46,10 @@ TEST_F(Settings, DefaultPaperAndOfferedListFollowTheLocale) {
     SetLocale(c.country, c.measure);
     PXLDEVMODE record;
     SetDefaultSettings(printer_, kPrinter.c_str(), &record);
-    EXPECT_EQ(record.dm.dmPaperSize, c.paper);
-    EXPECT_EQ(record.priv.lOutputPaper, c.paper);
-    EXPECT_EQ(record.priv.dwCountry, std::stoul(c.country));
-    EXPECT_EQ(record.priv.bMetric, c.measure[0] == '0' ? 1u : 0u);
+    EXPECT_EQ(+record.dm.dmPaperSize, c.paper);
+    EXPECT_EQ(+record.priv.lOutputPaper, c.paper);
+    EXPECT_EQ(+record.priv.dwCountry, std::stoul(c.country));
+    EXPECT_EQ(+record.priv.bMetric, c.measure[0] == '0' ? 1u : 0u);
     EXPECT_EQ(OfferedIds(), *c.list);
   }
 }
@@ -98,11 +98,11 @@ TEST_F(Settings, StoredRecordIsUsedOnlyWhenValid) {
   SetLocale("81", "1");
   PXLDEVMODE out;
   ASSERT_TRUE(GetPrinterSettings(printer_, &out));
-  EXPECT_EQ(out.priv.wScale, 150);
-  EXPECT_EQ(out.priv.wOptionCassette, 3);
-  EXPECT_EQ(out.dm.dmCopies, 12);
-  EXPECT_EQ(out.priv.dwCountry, 81u);
-  EXPECT_EQ(out.priv.bMetric, 0u);
+  EXPECT_EQ(+out.priv.wScale, 150);
+  EXPECT_EQ(+out.priv.wOptionCassette, 3);
+  EXPECT_EQ(+out.dm.dmCopies, 12);
+  EXPECT_EQ(+out.priv.dwCountry, 81u);
+  EXPECT_EQ(+out.priv.bMetric, 0u);
   EXPECT_EQ(OfferedIds(), kListE);  // the paper list was rebuilt for the new locale
   out.priv.dwCountry = 49;
   out.priv.bMetric = 1;

@@ -37,43 +37,50 @@ inline void Renormalise(JBIGCODER& k) {
   k.CT -= shifts;
 }
 
-// Codes one pixel `pix` (0 or 1) in the context whose table entry is `*cx`
-// (T.82 ENCODE: CODEMPS / CODELPS with the conditional exchange).
-inline void EncodeBit(JBIGCODER& k, BYTE* cx, DWORD pix) {
-  const DWORD entry = *cx;
-  const CODERSTEP& step = kCoderSteps[entry];
-  k.A -= step.Qe;
-  if (pix == (entry & 1)) {
-    if (k.A >= 0x8000) return;
-    if (k.A < step.Qe) {
-      k.C += k.A;
-      k.A = step.Qe;
-    }
-    *cx = step.nextMps;
-  } else {
-    if (k.A >= step.Qe) {
-      k.C += k.A;
-      k.A = step.Qe;
-    }
-    *cx = step.nextLps;
+// The rarer half of EncodeBit: an LPS, or an MPS that leaves A below 0x8000.
+// `a` is A - Qe.
+inline void EncodeRenormalising(JBIGCODER& k, DWORD* cx, DWORD entry, DWORD a, bool lps) {
+  const DWORD qe = entry & 0xFFFF;
+  const CODERSTEP& step = kCoderSteps[entry >> 16];
+  // Conditional exchange: the MPS takes the upper Qe part when A - Qe < Qe,
+  // the LPS takes it otherwise.
+  if (lps == (a >= qe)) {
+    k.C += a;
+    a = qe;
   }
+  *cx = lps ? step.nextLps : step.nextMps;
+  k.A = a;
   Renormalise(k);
+}
+
+// Codes one pixel `pix` (0 or 1) in the context whose table entry is `*cx`
+// (T.82 ENCODE: CODEMPS / CODELPS with the conditional exchange). An MPS that
+// keeps A at or above 0x8000 is the common case and takes one test.
+inline void EncodeBit(JBIGCODER& k, DWORD* cx, DWORD pix) {
+  const DWORD entry = *cx;
+  const DWORD a = k.A - (entry & 0xFFFF);
+  const DWORD lps = ((entry >> 16) ^ pix) & 1;
+  if ((a >> 15 & (lps ^ 1)) != 0) [[likely]] {
+    k.A = a;
+    return;
+  }
+  EncodeRenormalising(k, cx, entry, a, lps != 0);
 }
 
 // Codes `count` MPS of the context entry `*cx` in a row, with the same bytes
 // as `count` calls of EncodeBit but one subtraction for each stretch in which
 // A stays at or above 0x8000.
-inline void EncodeMpsRun(JBIGCODER& k, BYTE* cx, DWORD count) {
+inline void EncodeMpsRun(JBIGCODER& k, DWORD* cx, DWORD count) {
   while (count > 0) {
-    const CODERSTEP& step = kCoderSteps[*cx];
-    const DWORD free = (k.A - 0x8000) / step.Qe;  // MPS that leave A >= 0x8000
+    const DWORD qe = *cx & 0xFFFF;
+    const DWORD free = (k.A - 0x8000) / qe;  // MPS that leave A >= 0x8000
     if (free >= count) {
-      k.A -= count * step.Qe;
+      k.A -= count * qe;
       return;
     }
-    k.A -= free * step.Qe;
+    k.A -= free * qe;
     count -= free + 1;
-    EncodeBit(k, cx, *cx & 1);
+    EncodeBit(k, cx, *cx >> 16 & 1);
   }
 }
 

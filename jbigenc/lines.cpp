@@ -6,17 +6,21 @@
 //   2 1 : line y, pixels x-2 x-1
 //   0 : line y-1, pixel x+2 (the adaptive pixel)
 //
-// Lines y-1 and y-2 come from shift registers loaded at each byte x/8 with
-// the bytes before, at and after it (bits 23-16, 15-8, 7-0) and shifted left
-// once per pixel, so that pixel x always sits at bit 15:
+// At each byte x/8 the registers of lines y-2 and y-1 are loaded with the
+// bytes before, at and after it (bits 23-16, 15-8, 7-0), line y's with the
+// byte before and the byte itself (bits 15-8, 7-0). The eight pixels of the
+// byte are then coded with constant shifts: for the pixel at bit b of its
+// byte, line y-1 reads
 //
-//   bit    17  16  15  14  13
-//   pixel x-2 x-1  x  x+1 x+2
+//   bit    b+10 b+9 b+8 b+7 b+6
+//   pixel  x-2  x-1  x  x+1 x+2
 //
-// Line y's register collects the pixels already coded, x-1 in bit 0.
+// and likewise lines y-2 (x-1 x x+1 at b+9..b+7) and y (x-2 x-1 at b+2, b+1).
 #include "lines.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <cstring>
 
 #include "coder.h"
@@ -49,19 +53,27 @@ inline DWORD Around(const BYTE* at) {
   return static_cast<DWORD>(at[-1]) << 16 | static_cast<DWORD>(at[0]) << 8 | at[1];
 }
 
+// Codes the pixel at bit `b` of the current byte, from the registers as they
+// stand at the byte's start: pixel x at bit b + 8 of r2 and r1 and at bit b
+// of r0 (line y's previous and current bytes).
+template <int b>
+inline void CodePixel(JBIGCODER& k, DWORD* ctx, DWORD r2, DWORD r1, DWORD r0) {
+  const DWORD cx = (r2 >> b & 0x380) | (r1 >> (4 + b) & 0x78) | (r0 >> b & 6) | (r1 >> (6 + b) & 1);
+  EncodeBit(k, &ctx[cx], r0 >> b & 1);
+}
+
 // Codes the pixels of one line. The slots' zero bytes around the line make
 // line[-1] and line[n] readable.
 void CodePixels(JBIGCODER& k, const BYTE* p2, const BYTE* p1, const BYTE* p0, DWORD n) {
-  BYTE* const ctx = g_contexts;
+  DWORD* const ctx = g_contexts;
   DWORD i = 0;
   while (i < n) {
-    DWORD r2 = Around(p2 + i);
-    DWORD r1 = Around(p1 + i);
-    DWORD r0 = (p0 + i)[-1];
-    const DWORD byte = p0[i];
+    const DWORD r2 = Around(p2 + i);
+    const DWORD r1 = Around(p1 + i);
+    const DWORD r0 = static_cast<DWORD>((p0 + i)[-1]) << 8 | p0[i];
     // White stretch: when the byte and every pixel its contexts reach are
     // 0 and context 0 expects white, the whole stretch is one run of MPS.
-    if (byte == 0 && (r0 & 3) == 0 && (r1 & 0x3FFC0) == 0 && (r2 & 0x1FF80) == 0 && (ctx[0] & 1) == 0) {
+    if ((r0 & 0x3FF) == 0 && (r1 & 0x3FFC0) == 0 && (r2 & 0x1FF80) == 0 && (ctx[0] >> 16 & 1) == 0) {
       DWORD run = 1;
       while (i + run < n && p0[i + run] == 0 && p1[i + run] == 0 && p2[i + run] == 0 &&
              (p1[i + run + 1] & 0xC0) == 0 && (p2[i + run + 1] & 0x80) == 0)
@@ -74,15 +86,21 @@ void CodePixels(JBIGCODER& k, const BYTE* p2, const BYTE* p1, const BYTE* p0, DW
       i += run;
       continue;
     }
+#ifndef NDEBUG
     for (int b = 7; b >= 0; --b) {
-      const DWORD pix = (byte >> b) & 1;
-      const DWORD cx = ((r2 >> 7) & 0x380) | ((r1 >> 11) & 0x78) | ((r0 << 1) & 6) | ((r1 >> 13) & 1);
-      assert(cx == ContextAt(p2, p1, p0, n, 8 * static_cast<long>(i) + 7 - b));
-      EncodeBit(k, &ctx[cx], pix);
-      r0 = r0 << 1 | pix;
-      r1 <<= 1;
-      r2 <<= 1;
+      const long x = 8 * static_cast<long>(i) + 7 - b;
+      assert(((r2 >> b & 0x380) | (r1 >> (4 + b) & 0x78) | (r0 >> b & 6) | (r1 >> (6 + b) & 1)) ==
+             ContextAt(p2, p1, p0, n, x));
     }
+#endif
+    CodePixel<7>(k, ctx, r2, r1, r0);
+    CodePixel<6>(k, ctx, r2, r1, r0);
+    CodePixel<5>(k, ctx, r2, r1, r0);
+    CodePixel<4>(k, ctx, r2, r1, r0);
+    CodePixel<3>(k, ctx, r2, r1, r0);
+    CodePixel<2>(k, ctx, r2, r1, r0);
+    CodePixel<1>(k, ctx, r2, r1, r0);
+    CodePixel<0>(k, ctx, r2, r1, r0);
     ++i;
   }
 }
@@ -91,7 +109,7 @@ void CodePixels(JBIGCODER& k, const BYTE* p2, const BYTE* p1, const BYTE* p0, DW
 
 void StartImage(DWORD lineBytes, DWORD height) {
   std::memset(g_history, 0, sizeof g_history);
-  std::memset(g_contexts, 0, sizeof g_contexts);
+  std::fill(std::begin(g_contexts), std::end(g_contexts), kInitialContext);
   InitCoder(g_coder);
   ResetOutput();
   g_image = IMAGESTATE{true, lineBytes, height, 0};

@@ -47,23 +47,30 @@ inline constexpr std::array<QESTATE, 113> kQeTable{{
     {0x59eb, 111, 112, 1},
 }};
 
-// A context's entry in the context table packs its probability state and its
-// MPS into one byte: (ST << 1) | MPS. CODERSTEP is Table 24 re-indexed by that
-// byte, with the MPS flip of SWTCH folded into the next LPS entry, so that the
-// coder needs one lookup per pixel.
+// A context's entry in the context table packs its probability state, its
+// MPS and, for speed, the state's Qe into one word:
+//
+//   bits 23-17: ST   bit 16: MPS   bits 15-0: Qe of ST
+//
+// CODERSTEP is Table 24 re-indexed by bits 23-16 of an entry, giving the
+// whole next entry after an MPS or an LPS renormalisation, with the MPS flip
+// of SWTCH folded in, so that the coder needs one lookup per pixel.
 struct CODERSTEP {
-  DWORD Qe;
-  BYTE nextMps;  // context entry after an MPS renormalisation
-  BYTE nextLps;  // context entry after an LPS renormalisation
+  DWORD nextMps;
+  DWORD nextLps;
 };
+
+constexpr DWORD ContextEntry(unsigned st, unsigned mps) { return (st << 1 | mps) << 16 | kQeTable[st].Qe; }
+
+// Every context starts in state 0 with MPS 0.
+inline constexpr DWORD kInitialContext = ContextEntry(0, 0);
 
 constexpr std::array<CODERSTEP, 2 * kQeTable.size()> BuildCoderSteps() {
   std::array<CODERSTEP, 2 * kQeTable.size()> steps{};
   for (unsigned st = 0; st < kQeTable.size(); ++st) {
     for (unsigned mps = 0; mps < 2; ++mps) {
       const QESTATE& q = kQeTable[st];
-      steps[st << 1 | mps] = {q.Qe, static_cast<BYTE>(q.NMPS << 1 | mps),
-                              static_cast<BYTE>(q.NLPS << 1 | (mps ^ q.SWTCH))};
+      steps[st << 1 | mps] = {ContextEntry(q.NMPS, mps), ContextEntry(q.NLPS, mps ^ q.SWTCH)};
     }
   }
   return steps;

@@ -4,7 +4,7 @@
 namespace jbigline {
 
 JBIGCODER g_coder;
-BYTE g_contexts[kContexts];
+DWORD g_contexts[kContexts];
 BYTE g_history[kHistorySlots][kSlotBytes];
 BYTE g_staging[kStagingBytes];
 OUTPUTSTATE g_output;

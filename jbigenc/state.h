@@ -43,7 +43,7 @@ struct IMAGESTATE {
 };
 
 extern JBIGCODER g_coder;
-extern BYTE g_contexts[kContexts];  // (ST << 1) | MPS for each context
+extern DWORD g_contexts[kContexts];  // ST, MPS and Qe of each context (qe_table.h)
 extern BYTE g_history[kHistorySlots][kSlotBytes];
 extern BYTE g_staging[kStagingBytes];
 extern OUTPUTSTATE g_output;

@@ -22,7 +22,7 @@ constexpr int kCom = 7;
 // Quick empty reads: 60 ms each, no per-byte part.
 constexpr PortTimeouts kQuick{20, 0, 60, 10, 100};
 
-class Link : public ::testing::Test {
+class LinkCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(OpenPeerLine(&line_, kCom));
@@ -54,7 +54,7 @@ Bytes Concat(const Bytes& a, const Bytes& b) {
   return joined;
 }
 
-TEST_F(Link, PortIsSetUpForTheLink) {
+TEST_F(LinkCommands, PortIsSetUpForTheLink) {
   DCB dcb{};
   ASSERT_TRUE(GetCommState(g_port, &dcb));
   EXPECT_EQ(dcb.BaudRate, 38400u);
@@ -80,7 +80,7 @@ TEST_F(Link, PortIsSetUpForTheLink) {
   EXPECT_EQ(g_port, nullptr);
 }
 
-TEST_F(Link, FiveEmptyReadsAreToleratedAndTheSixthFails) {
+TEST_F(LinkCommands, FiveEmptyReadsAreToleratedAndTheSixthFails) {
   // Each empty read waits the read constant; give it room to tell five
   // from six reliably.
   constexpr long kRead = 300;
@@ -109,7 +109,7 @@ TEST_F(Link, FiveEmptyReadsAreToleratedAndTheSixthFails) {
   EXPECT_GE(ElapsedMs(start), 6 * kRead);
 }
 
-TEST_F(Link, RequestsAreFramedExactly) {
+TEST_F(LinkCommands, RequestsAreFramedExactly) {
   const Bytes ack = Frame(0xC3, 0, {});
   StartCanned(&machine_, line_,
               {{11, ack}, {11, ack}, {7, Concat(Frame(0xC4, 0, {}), {})}});
@@ -132,7 +132,7 @@ struct ReplyCase {
   int expected;
 };
 
-void RunCases(Link* fixture, PeerLine& line, CannedMachine& machine, const std::vector<ReplyCase>& cases,
+void RunCases(PeerLine& line, CannedMachine& machine, const std::vector<ReplyCase>& cases,
               const std::function<int()>& command) {
   for (const ReplyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,10 +141,9 @@ void RunCases(Link* fixture, PeerLine& line, CannedMachine& machine, const std::
     EXPECT_EQ(command(), c.expected);
     JoinCanned(&machine);
   }
-  (void)fixture;
 }
 
-TEST_F(Link, HandshakeChecksOnlyTheFirstFourBytes) {
+TEST_F(LinkCommands, HandshakeChecksOnlyTheFirstFourBytes) {
   const Bytes good = Concat({0x01, 0x01, 0x02, 0x8E}, Pattern(16, 0xA0));
   const Bytes wrongCode = Patched(good, 3, 0x8F);
   const Bytes wrongLead = Patched(good, 2, 0x03);
@@ -155,10 +154,10 @@ TEST_F(Link, HandshakeChecksOnlyTheFirstFourBytes) {
       {"wrong lead bytes", 7, wrongLead, 0},
       {"silent", 7, {}, 0},
   };
-  RunCases(this, line_, machine_, cases, [] { return Handshake(); });
+  RunCases(line_, machine_, cases, [] { return Handshake(); });
 }
 
-TEST_F(Link, ReadMemoryChecksCodeCountAndEndMarkAndKeepsTheEndMarkOut) {
+TEST_F(LinkCommands, ReadMemoryChecksCodeCountAndEndMarkAndKeepsTheEndMarkOut) {
   const Bytes data = Pattern(4, 0x31);
   const Bytes good = Frame(0xC4, 0x77, data);  // byte 4 is never examined
   const Bytes wrongCode = Patched(good, 3, 0xC5);
@@ -185,7 +184,7 @@ TEST_F(Link, ReadMemoryChecksCodeCountAndEndMarkAndKeepsTheEndMarkOut) {
   }
 }
 
-TEST_F(Link, RecordReadsCheckTheLengthButNotTheEndMark) {
+TEST_F(LinkCommands, RecordReadsCheckTheLengthButNotTheEndMark) {
   const Bytes record = Pattern(150, 0x10);
   const Bytes badEnd = Patched(Frame(0xCA, 3, record), -1, 0x55);
   const Bytes wrongLength = Patched(Frame(0xCA, 3, record), 5, 0x95);
@@ -195,12 +194,12 @@ TEST_F(Link, RecordReadsCheckTheLengthButNotTheEndMark) {
       {"length byte not 150", 7, wrongLength, 0},
   };
   BYTE out[150];
-  RunCases(this, line_, machine_, cases, [&] { return ReadOneTouch(3, out); });
+  RunCases(line_, machine_, cases, [&] { return ReadOneTouch(3, out); });
   EXPECT_EQ(Bytes(out, out + 150), record);
   EXPECT_EQ(machine_.requests.at(0), (Bytes{0x01, 0x01, 0x02, 0xCA, 0x03, 0x00, 0x03}));
 }
 
-TEST_F(Link, WriteRepliesCheckWhatTheProtocolSays) {
+TEST_F(LinkCommands, WriteRepliesCheckWhatTheProtocolSays) {
   // WriteMemory: header, then data and end mark; byte 6 must be 03.
   const Bytes memoryBadEnd = Patched(Frame(0xC6, 0, {}), 6, 0x04);
   const std::vector<ReplyCase> memoryCases = {
@@ -209,7 +208,7 @@ TEST_F(Link, WriteRepliesCheckWhatTheProtocolSays) {
       {"wrong code", 10, Frame(0xC7, 0, {}), 0},
   };
   const Bytes three = {0xAA, 0xBB, 0xCC};
-  RunCases(this, line_, machine_, memoryCases, [&] { return WriteMemory(3, three.data()); });
+  RunCases(line_, machine_, memoryCases, [&] { return WriteMemory(3, three.data()); });
   EXPECT_EQ(machine_.requests.at(0), (Bytes{0x01, 0x01, 0x02, 0xC6, 0x00, 0x03, 0xAA, 0xBB, 0xCC, 0x03}));
 
   // FinishUpload: code, byte 4 = 0 and byte 6 = 03.
@@ -221,11 +220,11 @@ TEST_F(Link, WriteRepliesCheckWhatTheProtocolSays) {
       {"byte 6 not 03", 7, finishEnd, 0},
       {"wrong code", 7, Frame(0xD3, 0, {}), 0},
   };
-  RunCases(this, line_, machine_, finishCases, [] { return FinishUpload(); });
+  RunCases(line_, machine_, finishCases, [] { return FinishUpload(); });
   EXPECT_EQ(machine_.requests.at(0), (Bytes{0x01, 0x01, 0x02, 0xD2, 0x01, 0x00, 0x03}));
 }
 
-TEST_F(Link, OptionsAndMachineRecordKeepDataAndEndMarkOnlyOnSuccess) {
+TEST_F(LinkCommands, OptionsAndMachineRecordKeepDataAndEndMarkOnlyOnSuccess) {
   const Bytes options = Pattern(23, 0x40);
   BYTE record[256];
   std::memset(record, 0x5A, sizeof record);
@@ -243,7 +242,7 @@ TEST_F(Link, OptionsAndMachineRecordKeepDataAndEndMarkOnlyOnSuccess) {
   EXPECT_EQ(Bytes(record, record + 23), options);  // unchanged
 }
 
-TEST_F(Link, BlockTransfersAreChunkedAt255) {
+TEST_F(LinkCommands, BlockTransfersAreChunkedAt255) {
   // 512 bytes: chunks of 255, 255 and 2 at advancing addresses.
   const Bytes memory = Pattern(512, 0x07);
   std::vector<CannedStep> steps;
@@ -273,7 +272,7 @@ TEST_F(Link, BlockTransfersAreChunkedAt255) {
   EXPECT_EQ(ReadBlock(small, 0xC00300, 0), 1);  // nothing to move
 }
 
-TEST(Progress, RunningCountNeverPassesTheTotal) {
+TEST(LinkProgress, RunningCountNeverPassesTheTotal) {
   struct Seen {
     DWORD maxRunning = 0;
     DWORD maxExtent = 0;

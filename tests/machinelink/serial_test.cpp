@@ -205,7 +205,7 @@ TEST(SerialHandles, WrongHandlesAndMissingDevicesFail) {
   }
 }
 
-class Files : public ::testing::Test {
+class PlatformFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = mfp::WindowsRoot() + "/files-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -219,7 +219,7 @@ class Files : public ::testing::Test {
   std::string folder_, path_;
 };
 
-TEST_F(Files, DispositionsFollowTheFilesExistence) {
+TEST_F(PlatformFiles, DispositionsFollowTheFilesExistence) {
   SetLastError(0);
   EXPECT_EQ(Open(GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -254,7 +254,7 @@ TEST_F(Files, DispositionsFollowTheFilesExistence) {
   CloseHandle(h);
 }
 
-TEST_F(Files, ReadsStopAtTheEndAndTheFilePointerMoves) {
+TEST_F(PlatformFiles, ReadsStopAtTheEndAndTheFilePointerMoves) {
   HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD n = 0;

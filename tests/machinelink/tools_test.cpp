@@ -41,7 +41,7 @@ std::string ReadWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class Tool : public ::testing::Test {
+class MfpctlTool : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = mfp::WindowsRoot() + "/tool-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -62,7 +62,7 @@ class Tool : public ::testing::Test {
   Simulator* sim_ = nullptr;
 };
 
-TEST_F(Tool, DownloadKeepsRawAreaFilesAndUploadWritesTheDirectoryBack) {
+TEST_F(MfpctlTool, DownloadKeepsRawAreaFilesAndUploadWritesTheDirectoryBack) {
   Start();
   RunResult r = RunTool(DeviceOption() + " download " + folder_ + "/dl");
   ASSERT_EQ(r.status, 0) << r.output;
@@ -89,7 +89,7 @@ TEST_F(Tool, DownloadKeepsRawAreaFilesAndUploadWritesTheDirectoryBack) {
   EXPECT_NE(r.output.find("42 55 59 45 52"), std::string::npos) << r.output;  // "BUYER"
 }
 
-TEST_F(Tool, FailuresGiveTheMessageAndANonZeroExit) {
+TEST_F(MfpctlTool, FailuresGiveTheMessageAndANonZeroExit) {
   config_.faults = {{kFaultBadEndMark, 0xC4, 20}};  // fails inside the Speed Dial area
   Start();
   RunResult r = RunTool(DeviceOption() + " download " + folder_ + "/dl");
@@ -113,7 +113,7 @@ TEST_F(Tool, FailuresGiveTheMessageAndANonZeroExit) {
   EXPECT_NE(r.output.find("download DIR"), std::string::npos);
 }
 
-TEST(TextBar, NeverDrawsPastItsWidth) {
+TEST(MfpctlTextBar, NeverDrawsPastItsWidth) {
   char line[kTextBarWidth + 3];
   struct Case {
     DWORD running, total, hashes;

@@ -45,7 +45,7 @@ Bytes Memory(const SimImage& image, DWORD address, DWORD length) {
 
 Bytes Table(const BYTE* table, DWORD length) { return Bytes(table, table + length); }
 
-class Transfer : public ::testing::Test {
+class LinkTransfer : public ::testing::Test {
  protected:
   void StartMachine(std::vector<SimFault> faults = {}, bool pace = false) {
     SimConfig config;
@@ -91,7 +91,7 @@ class Transfer : public ::testing::Test {
   SimImage original_{};
 };
 
-TEST_F(Transfer, FullDownloadFillsEveryTableAndChunksTheOneTouchAreaExactly) {
+TEST_F(LinkTransfer, FullDownloadFillsEveryTableAndChunksTheOneTouchAreaExactly) {
   StartMachine();
   ASSERT_TRUE(ConnectMachine());
   SimTakeLog(sim_);
@@ -123,7 +123,7 @@ TEST_F(Transfer, FullDownloadFillsEveryTableAndChunksTheOneTouchAreaExactly) {
   EXPECT_EQ(log[log.size() - 1].bytes, (Bytes{0x01, 0x01, 0x02, 0x83, 0x00, 0x00, 0x03}));
 }
 
-TEST_F(Transfer, FullUploadWritesTheTablesAndKeepsTheSpeedDialTailUnchanged) {
+TEST_F(LinkTransfer, FullUploadWritesTheTablesAndKeepsTheSpeedDialTailUnchanged) {
   StartMachine({{kFaultBadFinish}});  // a wrong answer at the end does not matter
   ASSERT_TRUE(ConnectMachine());
   ASSERT_EQ(DownloadAll(nullptr), 1);
@@ -160,7 +160,7 @@ TEST_F(Transfer, FullUploadWritesTheTablesAndKeepsTheSpeedDialTailUnchanged) {
   EXPECT_EQ(log.back().bytes, (Bytes{0x01, 0x01, 0x02, 0xD2, 0x01, 0x00, 0x03}));
 }
 
-TEST_F(Transfer, RecordTransfersMoveOneRecordInOneFrame) {
+TEST_F(LinkTransfer, RecordTransfersMoveOneRecordInOneFrame) {
   StartMachine();
   ASSERT_TRUE(ConnectMachine());
   std::memset(g_oneTouchTable, 0x11, 150);
@@ -182,7 +182,7 @@ TEST_F(Transfer, RecordTransfersMoveOneRecordInOneFrame) {
   EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(Transfer, DamagedMemoryRepliesFailTheBlockAndKeepWhatArrived) {
+TEST_F(LinkTransfer, DamagedMemoryRepliesFailTheBlockAndKeepWhatArrived) {
   struct Case {
     const char* name;
     SimFault fault;
@@ -212,7 +212,7 @@ TEST_F(Transfer, DamagedMemoryRepliesFailTheBlockAndKeepWhatArrived) {
   }
 }
 
-TEST_F(Transfer, BytesLostMidBlockFailTheDownloadAfterTheEarlierAreasArrived) {
+TEST_F(LinkTransfer, BytesLostMidBlockFailTheDownloadAfterTheEarlierAreasArrived) {
   StartMachine({{kFaultDropBytes, 0xC4, 20, 10}});  // the fourth chunk of the Speed Dial area
   g_portTimeouts = PortTimeouts{20, 0, 60, 10, 100};
   ASSERT_TRUE(ConnectMachine());
@@ -225,7 +225,7 @@ TEST_F(Transfer, BytesLostMidBlockFailTheDownloadAfterTheEarlierAreasArrived) {
   EXPECT_EQ(Table(g_speedDialTable, 765), Memory(original_, kSpeedDialAddress, 765));
 }
 
-TEST_F(Transfer, ShortHandshakeFailsAfterSixEmptyReadsAndClosesThePort) {
+TEST_F(LinkTransfer, ShortHandshakeFailsAfterSixEmptyReadsAndClosesThePort) {
   StartMachine({{kFaultShortHandshake, 0, 0, 12}});
   constexpr DWORD kRead = 100;
   g_portTimeouts = PortTimeouts{20, 0, kRead, 10, 100};
@@ -236,7 +236,7 @@ TEST_F(Transfer, ShortHandshakeFailsAfterSixEmptyReadsAndClosesThePort) {
   EXPECT_TRUE(g_messages.empty());  // a machine that does not answer is not reported by Connect
 }
 
-TEST_F(Transfer, SilentMachineAndMissingPortFailConnect) {
+TEST_F(LinkTransfer, SilentMachineAndMissingPortFailConnect) {
   StartMachine({{kFaultSilence}});
   g_portTimeouts = PortTimeouts{20, 0, 50, 10, 100};
   EXPECT_FALSE(ConnectMachine());
@@ -248,7 +248,7 @@ TEST_F(Transfer, SilentMachineAndMissingPortFailConnect) {
   EXPECT_EQ(g_messages, (std::vector<std::string>{"Local Setup - RIMO|Error opening com port !"}));
 }
 
-TEST_F(Transfer, WriteFailureMidUploadIsReportedAndLeavesEarlierWrites) {
+TEST_F(LinkTransfer, WriteFailureMidUploadIsReportedAndLeavesEarlierWrites) {
   // The 3rd WriteMemory answer is wrong: the One Touch area fails after two chunks.
   StartMachine({{kFaultWrongCommand, 0xC6, 3}});
   g_portTimeouts = PortTimeouts{20, 0, 60, 10, 100};
@@ -263,7 +263,7 @@ TEST_F(Transfer, WriteFailureMidUploadIsReportedAndLeavesEarlierWrites) {
   EXPECT_EQ(SimGetStats(sim_).finishes, 0u);
 }
 
-TEST_F(Transfer, ProgressStaysWithinItsPartAndIsClearedAfterEveryStep) {
+TEST_F(LinkTransfer, ProgressStaysWithinItsPartAndIsClearedAfterEveryStep) {
   StartMachine();
   struct Seen {
     int begins = 0, ends = 0;
@@ -288,7 +288,7 @@ TEST_F(Transfer, ProgressStaysWithinItsPartAndIsClearedAfterEveryStep) {
   EXPECT_EQ(seen.lastTotal, 2048u);
 }
 
-TEST_F(Transfer, PacedMachineTakesTheWireTime) {
+TEST_F(LinkTransfer, PacedMachineTakesTheWireTime) {
   StartMachine({}, true);
   ASSERT_TRUE(ConnectMachine());
   BYTE record[150];

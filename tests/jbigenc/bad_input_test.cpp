@@ -44,9 +44,9 @@ const BadCase kBadCases[] = {
     {"height changes", {{64, 1728, 300, true}, {128, 1728, 301, false}}},
 };
 
-class BadInput : public ::testing::TestWithParam<BadCase> {};
+class JbigBadCalls : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(BadInput, AnswersZeroAndWritesNothing) {
+TEST_P(JbigBadCalls, AnswersZeroAndWritesNothing) {
   const BadCase& c = GetParam();
   const TestImage img = MakeImage(Pattern::Text, 1728, 128);
   std::vector<BYTE> buffer(JBIGLINE_BUFFER_SIZE);
@@ -66,7 +66,7 @@ TEST_P(BadInput, AnswersZeroAndWritesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, BadInput, ::testing::ValuesIn(kBadCases),
+INSTANTIATE_TEST_SUITE_P(Calls, JbigBadCalls, ::testing::ValuesIn(kBadCases),
                          [](const ::testing::TestParamInfo<BadCase>& info) {
                            std::string name = info.param.name;
                            for (char& ch : name)

@@ -27,9 +27,9 @@ const Shape kShapes[] = {
     {Pattern::Halftone, 40, 1000},
 };
 
-class Conformance : public ::testing::TestWithParam<Shape> {};
+class JbigConformance : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(Conformance, SameStripeDataAsPeerAndPeerDecodesIt) {
+TEST_P(JbigConformance, SameStripeDataAsPeerAndPeerDecodesIt) {
   const Shape s = GetParam();
   const TestImage img = MakeImage(s.pattern, s.width, s.height, s.width * 31 + s.height);
 
@@ -75,6 +75,6 @@ std::string ShapeName(const ::testing::TestParamInfo<Shape>& info) {
          std::to_string(info.param.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, Conformance, ::testing::ValuesIn(kShapes), ShapeName);
+INSTANTIATE_TEST_SUITE_P(Pages, JbigConformance, ::testing::ValuesIn(kShapes), ShapeName);
 
 }  // namespace

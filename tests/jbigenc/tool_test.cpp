@@ -18,9 +18,17 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string kTool = std::string(MFP_BIN_DIR) + "/jbgline";
 const char* kJbgToPbm = "/usr/bin/jbgtopbm";
 
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "jbgline_" + std::to_string(getpid()) + "_" + name;
-}
+// Files of one test, removed when it ends.
+struct TempFiles {
+  std::vector<std::string> paths;
+  ~TempFiles() {
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+  std::string operator()(const std::string& name) {
+    paths.push_back(::testing::TempDir() + "jbgline_" + std::to_string(getpid()) + "_" + name);
+    return paths.back();
+  }
+};
 
 void WriteFile(const std::string& path, const std::string& data) {
   std::ofstream(path, std::ios::binary) << data;
@@ -53,7 +61,8 @@ bool ParseP4(const Bytes& file, TestImage& out) {
   return true;
 }
 
-TEST(JbglineTool, P4PageRoundTripsThroughJbgtopbm) {
+TEST(JbigTool, P4PageRoundTripsThroughJbgtopbm) {
+  TempFiles TempPath;
   if (access(kJbgToPbm, X_OK) != 0) GTEST_SKIP() << "jbgtopbm is not installed";
   const TestImage img = MakeImage(Pattern::Text, 1728, 300, 4);
   const std::string in = TempPath("page.pbm"), jbg = TempPath("page.jbg"), back = TempPath("back.pbm");
@@ -70,7 +79,8 @@ TEST(JbglineTool, P4PageRoundTripsThroughJbgtopbm) {
   EXPECT_TRUE(decoded.bits == img.bits);
 }
 
-TEST(JbglineTool, PlainPbmWithOddWidthIsPaddedToWholeBytes) {
+TEST(JbigTool, PlainPbmWithOddWidthIsPaddedToWholeBytes) {
+  TempFiles TempPath;
   const std::string in = TempPath("small.pbm"), jbg = TempPath("small.jbg");
   WriteFile(in, "P1\n# two lines\n10 2\n1 0 1 1 0 0 0 0 1 1\n0 0 0 0 0 0 0 0 0 1\n");
   ASSERT_EQ(RunCommand(kTool + " " + in + " " + jbg), 0);
@@ -80,7 +90,8 @@ TEST(JbglineTool, PlainPbmWithOddWidthIsPaddedToWholeBytes) {
   EXPECT_EQ(decoded.bits, (Bytes{0xB0, 0xC0, 0x00, 0x40}));
 }
 
-TEST(JbglineTool, RejectsBadInputWithAnError) {
+TEST(JbigTool, RejectsBadInputWithAnError) {
+  TempFiles TempPath;
   const std::string jbg = TempPath("bad.jbg");
   const struct {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 #include "test_files.h"
 #include "win/error.h"
@@ -167,6 +168,14 @@ TEST(DamagedModule, OtherFilesAreNotModules) {
   ExpectRefused(std::vector<unsigned char>{'h', 'e', 'l', 'l', 'o', '\n'}, "a text file");
   ExpectRefused(std::vector<unsigned char>{}, "an empty file");
   ExpectRefused(std::vector<unsigned char>{0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0}, "a broken shared object");
+
+  // Neither a named pipe (which must not block the loader) nor a folder.
+  const std::string fifo = Scratch() + "/pipe.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadLibraryW(Wide(fifo).c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+  EXPECT_EQ(LoadLibraryW(Wide(Scratch()).c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
 
   SetLastError(0);
   EXPECT_EQ(LoadLibraryW(Wide(Scratch() + "/no-such-module.dat").c_str()), nullptr);

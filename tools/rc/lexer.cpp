@@ -226,6 +226,7 @@ bool LexFile(Lexer& lexer, const std::string& path) {
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lineNo == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // UTF-8 mark
     std::size_t p = line.find_first_not_of(" \t");
     if (!inComment && p != std::string::npos && line[p] == '#') {
       if (!Tokenize(chunk, path, chunkLine, lexer.tokens)) return false;

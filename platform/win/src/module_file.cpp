@@ -122,7 +122,7 @@ bool ValidateResourceModule(ResModuleData* out) {
 }
 
 ResLoadResult LoadResourceModuleFile(const std::string& path, ResModuleData* out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return ResLoadResult::NotFound;
     if (errno == EACCES) return ResLoadResult::AccessDenied;

@@ -125,10 +125,6 @@ BOOL LoadPaperNames(HANDLE printer) {
   return TRUE;
 }
 
-// Ids below 276: the offered record (or the default paper's) as it is, at
-// 600 dpi whatever resolution was asked for. UserPaper ids: the entry's size
-// at `resolution` with quarter-inch margins; an id not in the loaded list is
-// "Illegal UserPaper" of the smallest allowed size.
 void BuildPaperRecord(LONG paperId, LONG resolution, PAPERRECORD* out) {
   if (out == nullptr) return;
   if (paperId < FIRST_USERPAPER_ID) {

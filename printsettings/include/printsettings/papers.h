@@ -53,7 +53,11 @@ void BuildOfferedPapers(DWORD country, BOOL metric);
 // names empty, when the data file cannot be opened.
 BOOL LoadPaperNames(HANDLE printer);
 
-// The record of a paper id at `resolution` dpi (see papers.cpp for the rules).
+// The record of a paper id at `resolution` dpi. Ids below 276: the offered
+// record (or, when the id is not offered, the default paper's) as it is, at
+// 600 dpi whatever resolution was asked for. UserPaper ids: the loaded
+// entry's size at `resolution` with quarter-inch margins; an id that is not in
+// the loaded list gives "Illegal UserPaper" of the smallest allowed size.
 void BuildPaperRecord(LONG paperId, LONG resolution, PAPERRECORD* out);
 
 // Paper ids 43, 272, 273 and every UserPaper feed only from Tray 1 or the bypass.

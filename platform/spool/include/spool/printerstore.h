@@ -17,7 +17,7 @@
 namespace mfp::spool {
 
 struct PrinterSetup {
-  std::u16string name;        // required; at most 220 characters, no ',' or '\'
+  std::u16string name;        // required; at most 220 characters, no ',', '\' or control characters
   std::u16string port;        // e.g. "FILE:", "/tmp/out.prn", "socket://host:9100"
   std::u16string driverName;
   std::u16string driverPath;  // the graphics driver module
@@ -26,8 +26,10 @@ struct PrinterSetup {
   std::u16string helpFile;
 };
 
-// Creates a printer; ERROR_PRINTER_ALREADY_EXISTS when one of that name exists,
-// ERROR_INVALID_PRINTER_NAME for an unusable name.
+// Creates a printer; ERROR_PRINTER_ALREADY_EXISTS when one of that name exists
+// (names compare without regard to ASCII case), ERROR_INVALID_PRINTER_NAME for
+// an unusable name (also one whose file name in the store would pass 240 bytes:
+// characters other than ASCII letters, digits, '-' and '_' take five bytes).
 BOOL AddPrinter(const PrinterSetup& setup);
 
 // Rewrites the attributes of an existing printer (named by setup.name);

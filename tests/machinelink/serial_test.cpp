@@ -154,6 +154,21 @@ TEST_F(SerialPort, LineSettingsReachTheDeviceAndBadOnesAreRefused) {
   EXPECT_EQ(back.BaudRate, 19200u);
   EXPECT_EQ(back.ByteSize, 7);
 
+  // The scanner's hardware handshake settings are taken too, and bytes
+  // still flow on a line without modem lines.
+  DCB handshake = back;
+  handshake.BaudRate = 38400;
+  handshake.fOutxCtsFlow = 1;
+  handshake.fOutxDsrFlow = 1;
+  handshake.fDsrSensitivity = 1;
+  handshake.fDtrControl = DTR_CONTROL_HANDSHAKE;
+  handshake.fRtsControl = RTS_CONTROL_HANDSHAKE;
+  ASSERT_TRUE(SetCommState(port_, &handshake));
+  SetTimeouts(20, 0, 500);
+  PeerWrite(line_, {0x42});
+  long ms = 0;
+  EXPECT_EQ(TimedRead(1, &ms), 1u);
+
   struct Bad {
     DWORD baud;
     BYTE byteSize, parity, stopBits;

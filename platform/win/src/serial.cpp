@@ -142,10 +142,9 @@ BOOL ApplyDcb(int fd, const DCB& dcb) {
   if (dcb.fParity && dcb.Parity != NOPARITY) t.c_iflag |= INPCK;
   if (dcb.StopBits != ONESTOPBIT) t.c_cflag |= CSTOPB;
   if (dcb.fOutxCtsFlow || dcb.fRtsControl == RTS_CONTROL_HANDSHAKE) t.c_cflag |= CRTSCTS;
-  // Without DSR flow control or sensitivity the modem status lines are not
-  // watched.
-  if (dcb.fOutxDsrFlow || dcb.fDsrSensitivity) t.c_cflag &= ~CLOCAL;
-  else t.c_cflag |= CLOCAL;
+  // termios has no DSR flow control or DSR sensitivity; those two stay in the
+  // DCB only. Carrier detect is never watched, so a cable without it works.
+  t.c_cflag |= CLOCAL;
   t.c_iflag &= ~(IXON | IXOFF | IXANY);
   if (dcb.fOutX) t.c_iflag |= IXON;
   if (dcb.fInX) t.c_iflag |= IXOFF;

@@ -127,6 +127,12 @@ TEST(DamagedModule, DamagedContentsAreRefused) {
            if (rf::Get16(m + k) & 0x80) rf::Put16(m + k, static_cast<std::uint16_t>(rf::Get16(m + k) & ~0x80));
        }},
       {"accelerator without its last mark", [&](auto& b) { data(b, 9)[8] &= 0x7F; }},
+      {"version node longer than the resource", [&](auto& b) { rf::Put16(data(b, 16), 0xFFF0); }},
+      {"version child longer than its parent", [&](auto& b) {
+         // The first child (StringFileInfo) starts after the 92-byte root header and value.
+         unsigned char* v = data(b, 16);
+         rf::Put16(v + 92, static_cast<std::uint16_t>(rf::Get16(v) + 4));
+       }},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bad = good;

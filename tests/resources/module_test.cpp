@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "test_files.h"
@@ -154,6 +156,59 @@ TEST(Module, MenuAndAcceleratorsParse) {
   EXPECT_EQ(keys[1].wAnsi, 0x70);
   EXPECT_EQ(keys[1].fFlags, MFP_FVIRTKEY | MFP_FSHIFT);
   FreeLibrary(m);
+}
+
+TEST(Version, ReadsFixedPartStringsAndTranslations) {
+  const std::u16string path = SmallModulePath();
+  DWORD handle = 1;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+  ASSERT_GT(size, 52u);
+  EXPECT_EQ(handle, 0u);
+  std::vector<unsigned char> block(size);
+  EXPECT_FALSE(GetFileVersionInfoW(path.c_str(), 0, size - 1, block.data()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+
+  LPVOID value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\", &value, &length));
+  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  VS_FIXEDFILEINFO fixed;
+  std::memcpy(&fixed, value, sizeof fixed);
+  EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
+  EXPECT_EQ(fixed.dwFileVersionMS, 0x00020005u);
+  EXPECT_EQ(fixed.dwFileVersionLS, 0x00000007u);
+  EXPECT_EQ(fixed.dwProductVersionMS, 0x00020005u);
+  EXPECT_EQ(fixed.dwFileType, 2u);
+
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &value, &length));
+  ASSERT_EQ(length, 4u);
+  WORD pair[2];
+  std::memcpy(pair, value, 4);
+  EXPECT_EQ(pair[0], 0x409);
+  EXPECT_EQ(pair[1], 1200);
+
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904b0\\ProductVersion", &value, &length));
+  EXPECT_EQ(length, 5u);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(value)), u"2.50");
+  EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904B0\\Comments", &value, &length));
+  EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo", &value, &length)) << "a block has no value";
+}
+
+TEST(Version, CodeModuleAnswersFromItsCompanionAndOthersHaveNone) {
+  const std::u16string code = Wide(MFP_CODEMOD_PATH);
+  const DWORD size = GetFileVersionInfoSizeW(code.c_str(), nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<unsigned char> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(code.c_str(), 0, size, block.data()));
+  LPVOID value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904B0\\ProductVersion", &value, &length));
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(value)), u"1.2");
+
+  EXPECT_EQ(GetFileVersionInfoSizeW(Wide(MFP_BIN_DIR "/pxlui.dat").c_str(), nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
+  EXPECT_EQ(GetFileVersionInfoSizeW(u"/no/such/file", nullptr), 0u);
 }
 
 template <typename F>

@@ -14,7 +14,8 @@
 namespace rc {
 namespace {
 
-constexpr std::uint16_t kBitmap = 2, kIcon = 3, kMenu = 4, kDialog = 5, kAccelerator = 9, kRcData = 10;
+constexpr std::uint16_t kBitmap = 2, kIcon = 3, kMenu = 4, kDialog = 5, kAccelerator = 9, kRcData = 10,
+                         kVersion = 16;
 
 constexpr std::uint32_t kWsChildVisible = 0x50000000;
 
@@ -534,6 +535,112 @@ struct Parser {
     return Add(kAccelerator, name, std::move(out), where);
   }
 
+  // One node of a version resource: WORD length, WORD value length, WORD
+  // type (1 text, 0 binary), the zero-terminated key, padding to 4 bytes,
+  // the value, padding, then the children, each on a 4-byte boundary.
+  static std::vector<std::uint8_t> VersionNode(const std::u16string& key, std::uint16_t type,
+                                               const std::vector<std::uint8_t>& value, std::uint16_t valueLength,
+                                               const std::vector<std::vector<std::uint8_t>>& children) {
+    std::vector<std::uint8_t> out;
+    Put16(out, 0);
+    Put16(out, valueLength);
+    Put16(out, type);
+    for (char16_t u : key) Put16(out, u);
+    Put16(out, 0);
+    while (out.size() % 4) out.push_back(0);
+    out.insert(out.end(), value.begin(), value.end());
+    for (const auto& child : children) {
+      while (out.size() % 4) out.push_back(0);
+      out.insert(out.end(), child.begin(), child.end());
+    }
+    mfp::resfile::Put16(out.data(), static_cast<std::uint16_t>(out.size()));
+    return out;
+  }
+
+  bool VersionBlock(std::vector<std::vector<std::uint8_t>>* children, int depth) {
+    if (depth > 8) return Error("version blocks nest too deeply");
+    if (!Begin()) return false;
+    while (!IsEnd()) {
+      if (AtEnd()) return Error("BLOCK without END");
+      const bool block = IsWord("BLOCK");
+      if (!block && !IsWord("VALUE")) return Error("expected BLOCK or VALUE");
+      ++pos;
+      std::u16string key;
+      if (!String(&key)) return false;
+      std::vector<std::uint8_t> node;
+      if (block) {
+        std::vector<std::vector<std::uint8_t>> inner;
+        if (!VersionBlock(&inner, depth + 1)) return false;
+        node = VersionNode(key, 1, {}, 0, inner);
+      } else if (!Expect(",")) {
+        return false;
+      } else if (Peek().kind == Tok::String) {
+        std::u16string text;
+        if (!String(&text)) return false;
+        std::vector<std::uint8_t> value;
+        for (char16_t u : text) Put16(value, u);
+        Put16(value, 0);
+        node = VersionNode(key, 1, value, static_cast<std::uint16_t>(text.size() + 1), {});
+      } else {
+        // Numbers are stored as WORDs, as the translation table needs.
+        std::vector<std::uint8_t> value;
+        do {
+          std::int64_t v = 0;
+          if (!Expr(&v)) return false;
+          if (v < 0 || v > 0xFFFF) return Error("a version value is 0..65535");
+          Put16(value, static_cast<std::uint16_t>(v));
+        } while (Accept(","));
+        node = VersionNode(key, 0, value, static_cast<std::uint16_t>(value.size()), {});
+      }
+      if (node.size() > 0xFFFF) return Error("version block too large");
+      children->push_back(std::move(node));
+    }
+    ++pos;
+    return true;
+  }
+
+  bool VersionInfo(const ResName& name, const std::string& where) {
+    ++pos;
+    // The fixed part: signature, structure version, then eleven DWORDs.
+    std::uint32_t fixed[13] = {0xFEEF04BD, 0x00010000};
+    for (;;) {
+      auto four = [&](int at) {
+        std::int64_t v[4] = {};
+        for (int i = 0; i < 4; ++i) {
+          if (i && !Expect(",")) return false;
+          if (!Expr(&v[i])) return false;
+          if (v[i] < 0 || v[i] > 0xFFFF) return Error("a version part is 0..65535");
+        }
+        fixed[at] = static_cast<std::uint32_t>(v[0] << 16 | v[1]);
+        fixed[at + 1] = static_cast<std::uint32_t>(v[2] << 16 | v[3]);
+        return true;
+      };
+      auto one = [&](int at) {
+        std::int64_t v = 0;
+        if (!Expr(&v)) return false;
+        fixed[at] = static_cast<std::uint32_t>(v);
+        return true;
+      };
+      bool ok = true;
+      if (IsWord("FILEVERSION")) { ++pos; ok = four(2); }
+      else if (IsWord("PRODUCTVERSION")) { ++pos; ok = four(4); }
+      else if (IsWord("FILEFLAGSMASK")) { ++pos; ok = one(6); }
+      else if (IsWord("FILEFLAGS")) { ++pos; ok = one(7); }
+      else if (IsWord("FILEOS")) { ++pos; ok = one(8); }
+      else if (IsWord("FILETYPE")) { ++pos; ok = one(9); }
+      else if (IsWord("FILESUBTYPE")) { ++pos; ok = one(10); }
+      else break;
+      if (!ok) return false;
+    }
+    std::vector<std::uint8_t> value;
+    for (std::uint32_t v : fixed) Put32(value, v);
+    std::vector<std::vector<std::uint8_t>> children;
+    if (!VersionBlock(&children, 0)) return false;
+    std::vector<std::uint8_t> root = VersionNode(u"VS_VERSION_INFO", 0, value, 52, children);
+    if (root.size() > 0xFFFF) return Error("version resource too large");
+    return Add(kVersion, name, std::move(root), where);
+  }
+
   bool FileResource(std::uint16_t type, const ResName& name, const std::string& where) {
     ++pos;
     if (Peek().kind != Tok::String) return Error("expected a quoted file name");
@@ -570,7 +677,8 @@ struct Parser {
       else if (IsWord("BITMAP")) { if (!FileResource(kBitmap, name, where)) return false; }
       else if (IsWord("ICON")) { if (!FileResource(kIcon, name, where)) return false; }
       else if (IsWord("RCDATA")) { if (!FileResource(kRcData, name, where)) return false; }
-      else return Error("expected DIALOG, MENU, ACCELERATORS, BITMAP, ICON or RCDATA");
+      else if (IsWord("VERSIONINFO")) { if (!VersionInfo(name, where)) return false; }
+      else return Error("expected DIALOG, MENU, ACCELERATORS, BITMAP, ICON, RCDATA or VERSIONINFO");
     }
     return true;
   }

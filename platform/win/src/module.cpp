@@ -96,6 +96,8 @@ std::string Resolve(std::string name) {
   return {};
 }
 
+}  // namespace
+
 // The companion resource file of a code module or the program.
 std::string CompanionPath(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -105,6 +107,8 @@ std::string CompanionPath(const std::string& path) {
   else if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
   return folder + "/" + name + ".res";
 }
+
+namespace {
 
 void CloseModule(Module* m) {
   if (m->kind == Kind::Code && m->dl) {

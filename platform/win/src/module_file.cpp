@@ -22,7 +22,7 @@ namespace rf = resfile;
 // Larger files are refused rather than read into memory.
 constexpr std::size_t kMaxModuleSize = 256u << 20;
 
-constexpr WORD kBitmap = 2, kIcon = 3, kMenu = 4, kDialog = 5, kString = 6, kAccelerator = 9;
+constexpr WORD kBitmap = 2, kIcon = 3, kMenu = 4, kDialog = 5, kString = 6, kAccelerator = 9, kVersion = 16;
 
 // Reads a type or name reference; texts must lie inside the file.
 bool ReadRef(const std::uint8_t* base, std::size_t size, std::uint32_t ref, bool* isText, WORD* id,
@@ -79,6 +79,8 @@ bool ValidContent(const ResEntry& e) {
     case kBitmap:
     case kIcon:
       return CheckPackedDib(e.data, e.size);
+    case kVersion:
+      return ValidVersionBlock(e.data, e.size);
     default:
       return true;
   }

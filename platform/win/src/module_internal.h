@@ -53,6 +53,12 @@ const ResModuleData* ResourcesOf(HMODULE module);
 // "#123" means id 123). nullptr with the last error set when missing.
 const ResEntry* FindEntry(const ResModuleData* data, LPCWSTR type, LPCWSTR name);
 
+// The companion resource file of a code module or program at `path`.
+std::string CompanionPath(const std::string& path);
+
+// True when a version resource's nodes all lie within `size` bytes.
+bool ValidVersionBlock(const std::uint8_t* data, std::size_t size);
+
 // UTF-16 <-> UTF-8 for file names; lone surrogates become U+FFFD.
 std::string Utf16ToUtf8(const char16_t* text);
 std::u16string Utf8ToUtf16(const std::string& text);

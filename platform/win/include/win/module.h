@@ -56,6 +56,26 @@ using FARPROC = void (*)(void);
 #define ERROR_DLL_INIT_FAILED 1114L
 #endif
 
+// The fixed part of a version resource ("\\" in VerQueryValueW).
+#pragma pack(push, 1)
+struct VS_FIXEDFILEINFO {
+  DWORD dwSignature;  // 0xFEEF04BD
+  DWORD dwStrucVersion;
+  DWORD dwFileVersionMS;
+  DWORD dwFileVersionLS;
+  DWORD dwProductVersionMS;
+  DWORD dwProductVersionLS;
+  DWORD dwFileFlagsMask;
+  DWORD dwFileFlags;
+  DWORD dwFileOS;
+  DWORD dwFileType;
+  DWORD dwFileSubtype;
+  DWORD dwFileDateMS;
+  DWORD dwFileDateLS;
+};
+#pragma pack(pop)
+static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
+
 extern "C" {
 HMODULE LoadLibraryW(LPCWSTR path);
 HMODULE LoadLibraryA(LPCSTR path);
@@ -88,4 +108,15 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
 HICON LoadIconW(HINSTANCE module, LPCWSTR name);
 HICON LoadIconA(HINSTANCE module, LPCSTR name);
+
+// Version resources (RT_VERSION id 1) of a module file: a resource module,
+// or a code module's companion resource module. GetFileVersionInfoW needs a
+// buffer of the full size (ERROR_INSUFFICIENT_BUFFER otherwise), so that
+// VerQueryValueW never reads past a cut block.
+DWORD GetFileVersionInfoSizeW(LPCWSTR path, LPDWORD handle);
+BOOL GetFileVersionInfoW(LPCWSTR path, DWORD handle, DWORD size, LPVOID data);
+// `sub` is "\\" (the VS_FIXEDFILEINFO), or a path of keys such as
+// "\\StringFileInfo\\040904B0\\ProductVersion" (length in characters
+// with the terminator) or "\\VarFileInfo\\Translation" (length in bytes).
+BOOL VerQueryValueW(LPCVOID block, LPCWSTR sub, LPVOID* value, UINT* length);
 }

@@ -25,6 +25,7 @@ constexpr DWORD kOffLength = 5;
 constexpr DWORD kOffData = 6;
 constexpr DWORD kPaceSlice = 16;      // bytes written at a time when pacing
 constexpr size_t kLogLimit = 200000;  // requests remembered
+constexpr std::chrono::milliseconds kStaleFrame{300};
 
 constexpr DWORD kOneTouchAddress = 0xC01100;
 constexpr DWORD kSpeedDialAddress = 0xC020D2;
@@ -52,6 +53,7 @@ struct Simulator {
   std::vector<BYTE> inbox;
   std::vector<ULONGLONG> inboxRead;
   ULONGLONG reads = 0;
+  Clock::time_point lastRead{};
   Clock::time_point rxLineFree{};  // when the received bytes have finished arriving on the wire
   Clock::time_point txLineFree{};
 
@@ -331,7 +333,15 @@ void Serve(Simulator* sim) {
     pollfd p{sim->pty.master, POLLIN, 0};
     const int ready = poll(&p, 1, 50);
     if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0) continue;
+    if (ready <= 0) {
+      // Like the machine, forget a frame that stopped half way, so that it
+      // cannot swallow the next client's requests.
+      if (!sim->inbox.empty() && Clock::now() - sim->lastRead > kStaleFrame) {
+        sim->inbox.clear();
+        sim->inboxRead.clear();
+      }
+      continue;
+    }
     const ssize_t n = read(sim->pty.master, buffer, sizeof buffer);
     if (n <= 0) {
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -339,6 +349,7 @@ void Serve(Simulator* sim) {
       continue;
     }
     ++sim->reads;
+    sim->lastRead = Clock::now();
     if (sim->config.pace) {
       sim->rxLineFree = std::max(sim->rxLineFree, Clock::now()) + ByteTime(*sim) * n;
     }

@@ -212,6 +212,26 @@ TEST_F(LinkTransfer, DamagedMemoryRepliesFailTheBlockAndKeepWhatArrived) {
   }
 }
 
+TEST_F(LinkTransfer, ADamagedByteFailsInAHeaderAndPassesUnseenInData) {
+  StartMachine();
+  // Offsets count everything the machine sends: the 20-byte handshake
+  // reply, the 7-byte SetAddress answer, then the first ReadMemory reply
+  // whose data starts 6 bytes in.
+  SimSetFaults(sim_, {{kFaultDamageByte, 0, 0, 20 + 7 + 6 + 10}});
+  ASSERT_TRUE(ConnectMachine());
+  ASSERT_EQ(DownloadArea(nullptr, kListOneTouch), 1);  // the link has no checksum
+  ClosePort();
+  Bytes expected = Memory(original_, kOneTouchAddress, 4050);
+  expected[10] ^= 0xFF;
+  EXPECT_EQ(Table(g_oneTouchTable, 4050), expected);
+
+  const ULONGLONG sent = SimGetStats(sim_).bytesOut;
+  SimSetFaults(sim_, {{kFaultDamageByte, 0, 0, static_cast<DWORD>(sent + 20 + 7 + 3)}});
+  ASSERT_TRUE(ConnectMachine());
+  EXPECT_EQ(DownloadArea(nullptr, kListOneTouch), 0);  // the command code of the reply is checked
+  EXPECT_EQ(g_messages.size(), 1u);
+}
+
 TEST_F(LinkTransfer, BytesLostMidBlockFailTheDownloadAfterTheEarlierAreasArrived) {
   StartMachine({{kFaultDropBytes, 0xC4, 20, 10}});  // the fourth chunk of the Speed Dial area
   g_portTimeouts = PortTimeouts{20, 0, 60, 10, 100};

@@ -23,7 +23,7 @@ void Usage(std::FILE* out) {
       "                   record write and at exit\n"
       "  --pace[=BAUD]    bytes take their wire time at BAUD, or at the rate the\n"
       "                   client sets on the line\n"
-      "  --fault SPEC     inject a fault (may be repeated):\n"
+      "  --fault FAULT    inject a fault (may be repeated):\n"
       "                   KIND[,cmd=HEX][,nth=N][,arg=N], KIND one of\n"
       "                     silence          no reply\n"
       "                     short-handshake  handshake reply cut to arg bytes (12)\n"

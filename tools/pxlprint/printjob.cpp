@@ -2,6 +2,7 @@
 // calls the driver for an application's print job.
 #include "printjob.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -106,8 +107,10 @@ bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name
   const bool ended = mfp::ddi::EndDoc(s.device);
   if (printed && !ended) *error = Describe(("cannot write the job to " + target).c_str());
   if (printed && ended) return true;
-  // A job cut short is no job: leave no file that looks like one.
-  if (!file.empty()) unlink(file.c_str());
+  // A job cut short is no job: leave no file that looks like one. Only a
+  // regular file is removed (never a device such as /dev/full).
+  struct stat st{};
+  if (!file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(file.c_str());
   return false;
 }
 

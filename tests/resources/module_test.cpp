@@ -254,6 +254,20 @@ TEST(CodeModule, RefusingDllMainFailsTheLoad) {
   FreeLibrary(m);
 }
 
+TEST(CodeModule, SystemLibraryFoundBySearchPath) {
+  HMODULE m = LoadLibraryA("libm.so.6");
+  ASSERT_NE(m, nullptr) << GetLastError();
+  EXPECT_NE(GetProcAddress(m, "cos"), nullptr);
+  char path[512];
+  ASSERT_GT(GetModuleFileNameA(m, path, sizeof path), 0u);
+  EXPECT_EQ(path[0], '/') << path;
+  EXPECT_EQ(LoadLibraryA("libm.so.6"), m);
+  FreeLibrary(m);
+  FreeLibrary(m);
+  EXPECT_EQ(LoadLibraryA("libno-such-library.so"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
 TEST(CodeModule, ProgramWithoutCompanionHasNoResources) {
   WCHAR buf[8];
   EXPECT_EQ(LoadStringW(nullptr, 1, buf, 8), 0);

@@ -284,4 +284,19 @@ TEST_F(DataFile, SampleIsAnEightBitPaletteBitmapKeptBitForBit) {
   EXPECT_TRUE(std::equal(file.begin() + 14, file.end(), p));
 }
 
+TEST_F(DataFile, AnsiNamesAndStockIcons) {
+  HBITMAP bitmap = LoadBitmapA(module_, "sample_bmp");
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(mfp::BitmapOf(bitmap)->width, 160);
+  mfp::ReleaseBitmap(bitmap);
+  EXPECT_EQ(LoadBitmapA(module_, "NO_SUCH_BITMAP"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_EQ(LoadIconA(module_, MAKEINTRESOURCEA(1210)), nullptr) << "a bitmap is not an icon";
+
+  HICON stock = LoadIconW(nullptr, IDI_WARNING);
+  ASSERT_NE(stock, nullptr);
+  EXPECT_EQ(mfp::IconOf(stock)->width, 32);
+  mfp::ReleaseIcon(stock);
+}
+
 }  // namespace

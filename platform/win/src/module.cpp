@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -141,8 +142,9 @@ HMODULE OpenCode(const std::string& path, const std::string& request) {
   }
   std::string canonical = path;
   if (canonical.empty()) {
-    Dl_info info{};
-    if (void* sym = dlsym(dl, "DllMain"); sym && dladdr(sym, &info) && info.dli_fname) canonical = Canonical(info.dli_fname);
+    // Found on dlopen's own search path: ask where it came from.
+    link_map* map = nullptr;
+    if (dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name) canonical = Canonical(map->l_name);
     else canonical = request;
   }
   if (Module* known = FindByPath(canonical)) {

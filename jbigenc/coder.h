@@ -38,18 +38,16 @@ inline void Renormalise(JBIGCODER& k) {
 }
 
 // The rarer half of EncodeBit: an LPS, or an MPS that leaves A below 0x8000.
-// `a` is A - Qe.
-inline void EncodeRenormalising(JBIGCODER& k, DWORD* cx, DWORD entry, DWORD a, bool lps) {
+// `a` is A - Qe, `lps` 1 for an LPS.
+inline void EncodeRenormalising(JBIGCODER& k, DWORD* cx, DWORD entry, DWORD a, DWORD lps) {
   const DWORD qe = entry & 0xFFFF;
-  const CODERSTEP& step = kCoderSteps[entry >> 16];
   // Conditional exchange: the MPS takes the upper Qe part when A - Qe < Qe,
-  // the LPS takes it otherwise.
-  if (lps == (a >= qe)) {
-    k.C += a;
-    a = qe;
-  }
-  *cx = lps ? step.nextLps : step.nextMps;
-  k.A = a;
+  // the LPS takes it otherwise. Without branches: with noisy pixels either
+  // way is as likely as the other.
+  const DWORD upper = 0u - static_cast<DWORD>(lps == static_cast<DWORD>(a >= qe));
+  k.C += a & upper;
+  k.A = (qe & upper) | (a & ~upper);
+  *cx = kCoderSteps[entry >> 16].next[lps];
   Renormalise(k);
 }
 
@@ -64,7 +62,7 @@ inline void EncodeBit(JBIGCODER& k, DWORD* cx, DWORD pix) {
     k.A = a;
     return;
   }
-  EncodeRenormalising(k, cx, entry, a, lps != 0);
+  EncodeRenormalising(k, cx, entry, a, lps);
 }
 
 // Codes `count` MPS of the context entry `*cx` in a row, with the same bytes

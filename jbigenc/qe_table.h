@@ -56,8 +56,7 @@ inline constexpr std::array<QESTATE, 113> kQeTable{{
 // whole next entry after an MPS or an LPS renormalisation, with the MPS flip
 // of SWTCH folded in, so that the coder needs one lookup per pixel.
 struct CODERSTEP {
-  DWORD nextMps;
-  DWORD nextLps;
+  DWORD next[2];  // entry after an MPS ([0]) or an LPS ([1]) renormalisation
 };
 
 constexpr DWORD ContextEntry(unsigned st, unsigned mps) { return (st << 1 | mps) << 16 | kQeTable[st].Qe; }
@@ -70,7 +69,7 @@ constexpr std::array<CODERSTEP, 2 * kQeTable.size()> BuildCoderSteps() {
   for (unsigned st = 0; st < kQeTable.size(); ++st) {
     for (unsigned mps = 0; mps < 2; ++mps) {
       const QESTATE& q = kQeTable[st];
-      steps[st << 1 | mps] = {ContextEntry(q.NMPS, mps), ContextEntry(q.NLPS, mps ^ q.SWTCH)};
+      steps[st << 1 | mps] = {{ContextEntry(q.NMPS, mps), ContextEntry(q.NLPS, mps ^ q.SWTCH)}};
     }
   }
   return steps;

@@ -126,16 +126,28 @@ void Compare(benchmark::State& state, const Page& page) {
 const Page& TextA4() { static const Page p = TextPage(4960, 7016); return p; }
 const Page& TextFax() { static const Page p = TextPage(1728, 2292); return p; }
 const Page& Photo() { static const Page p = HalftonePage(4960, 2048); return p; }
+// Noise: the worst case for both coders, every other pixel an LPS.
+const Page& Noise() {
+  static const Page p = [] {
+    Page q{4960, 1024, Bytes(std::size_t{620} * 1024)};
+    std::mt19937 rng(3);
+    for (auto& b : q.bits) b = static_cast<std::uint8_t>(rng());
+    return q;
+  }();
+  return p;
+}
 const Page& WidestLine() { static const Page p = TextPage(7176, 1500); return p; }
 
 void BM_TextA4_600dpi(benchmark::State& s) { Compare(s, TextA4()); }
 void BM_TextFax_200dpi(benchmark::State& s) { Compare(s, TextFax()); }
 void BM_Halftone_600dpi(benchmark::State& s) { Compare(s, Photo()); }
+void BM_Noise(benchmark::State& s) { Compare(s, Noise()); }
 void BM_Text_7176wide(benchmark::State& s) { Compare(s, WidestLine()); }
 
 BENCHMARK(BM_TextA4_600dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFax_200dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Halftone_600dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Noise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text_7176wide)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "coder.h"
 #include "output.h"
@@ -36,11 +36,11 @@ const BYTE kZeroSlot[kSlotBytes] = {};
 #ifndef NDEBUG
 // The context of pixel x, read from the lines directly (debug check of the
 // shift registers).
-DWORD PixelAt(const BYTE* line, DWORD n, long x) {
-  if (x < 0 || x >= static_cast<long>(8 * n)) return 0;
+DWORD PixelAt(const BYTE* line, DWORD n, int x) {
+  if (x < 0 || x >= static_cast<int>(8 * n)) return 0;
   return (line[x / 8] >> (7 - x % 8)) & 1;
 }
-DWORD ContextAt(const BYTE* p2, const BYTE* p1, const BYTE* p0, DWORD n, long x) {
+DWORD ContextAt(const BYTE* p2, const BYTE* p1, const BYTE* p0, DWORD n, int x) {
   return PixelAt(p2, n, x - 1) << 9 | PixelAt(p2, n, x) << 8 | PixelAt(p2, n, x + 1) << 7 |
          PixelAt(p1, n, x - 2) << 6 | PixelAt(p1, n, x - 1) << 5 | PixelAt(p1, n, x) << 4 |
          PixelAt(p1, n, x + 1) << 3 | PixelAt(p0, n, x - 2) << 2 | PixelAt(p0, n, x - 1) << 1 |
@@ -79,7 +79,7 @@ void CodePixels(JBIGCODER& k, const BYTE* p2, const BYTE* p1, const BYTE* p0, DW
              (p1[i + run + 1] & 0xC0) == 0 && (p2[i + run + 1] & 0x80) == 0)
         ++run;
 #ifndef NDEBUG
-      for (long x = 8 * static_cast<long>(i); x < 8 * static_cast<long>(i + run); ++x)
+      for (int x = 8 * static_cast<int>(i); x < 8 * static_cast<int>(i + run); ++x)
         assert(ContextAt(p2, p1, p0, n, x) == 0 && PixelAt(p0, n, x) == 0);
 #endif
       EncodeMpsRun(k, &ctx[0], 8 * run);
@@ -88,7 +88,7 @@ void CodePixels(JBIGCODER& k, const BYTE* p2, const BYTE* p1, const BYTE* p0, DW
     }
 #ifndef NDEBUG
     for (int b = 7; b >= 0; --b) {
-      const long x = 8 * static_cast<long>(i) + 7 - b;
+      const int x = 8 * static_cast<int>(i) + 7 - b;
       assert(((r2 >> b & 0x380) | (r1 >> (4 + b) & 0x78) | (r0 >> b & 6) | (r1 >> (6 + b) & 1)) ==
              ContextAt(p2, p1, p0, n, x));
     }

@@ -1,0 +1,135 @@
+// UI automation: how tests and scripts see and drive windows, as a person
+// in front of the screen would, plus the test clock and the answers to
+// message boxes and modal dialogs.
+//
+// Every action is synchronous: it delivers its input (posting keystrokes
+// and clicks where the platform would queue them) and then dispatches the
+// thread's queued messages the way a well-behaved message loop does, passing
+// them through IsDialogMessage for dialogs. Actions answer false when the
+// control cannot take them (unknown, disabled, hidden or the wrong kind).
+//
+// Texts are UTF-8.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "user/user.h"
+
+namespace mfp::ui {
+
+// ---- Mode ----------------------------------------------------------------------
+
+enum class Mode {
+  kHeadless,  // message boxes and modal dialogs are answered by scripts only
+  kTerminal,  // message boxes are shown on the terminal and answered there
+};
+void SetMode(Mode mode);
+Mode GetMode();
+
+// ---- Finding windows ---------------------------------------------------------------
+
+// A top-level window by its exact title, or by its class name; NULL if none.
+HWND FindWindowByTitle(std::string_view title);
+HWND FindWindowByClass(std::string_view className);
+// A control by id among the descendants of `parent` (children first).
+HWND FindControl(HWND parent, int id);
+std::vector<HWND> TopLevelWindows();
+
+// ---- Reading state ------------------------------------------------------------------
+
+std::string Text(HWND hwnd);
+std::string ClassName(HWND hwnd);
+// BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
+int CheckState(HWND button);
+bool IsEnabled(HWND hwnd);
+bool IsVisible(HWND hwnd);
+bool HasFocus(HWND hwnd);
+// The items of a list box or combo box, in order.
+std::vector<std::string> Items(HWND list);
+// The selected item of a single-selection list box or a combo box; -1 none.
+int Selection(HWND list);
+// The selected rows of a list box, in order.
+std::vector<int> SelectedRows(HWND list);
+// A scroll bar's (or up-down control's) position.
+int Position(HWND control);
+
+// ---- Acting ------------------------------------------------------------------------
+
+// Focuses the control and types `text`, one character (one change) at a time.
+bool Type(HWND control, std::string_view text);
+// Focuses the control and presses a key (virtual-key code).
+bool PressKey(HWND control, int vk, bool shift = false);
+// Presses Enter or Escape on the focused control of the window's dialog.
+bool PressEnter(HWND window);
+bool PressEscape(HWND window);
+bool Click(HWND control);
+bool DoubleClick(HWND control);
+// Combo box: opens the list, chooses the item and closes the list.
+bool Choose(HWND combo, int index);
+bool Choose(HWND combo, std::string_view itemText);
+// List box: clicks a row (replacing the selection); with `extend`, adds it
+// to an extended selection as a Ctrl+click does.
+bool SelectRow(HWND list, int row, bool extend = false);
+bool SelectRows(HWND list, const std::vector<int>& rows);
+bool DoubleClickRow(HWND list, int row);
+// Scroll bar: sends the scroll request a click on the bar would (SB_LINEUP,
+// SB_PAGEDOWN ...); SB_THUMBTRACK drags the thumb to `thumb` and releases it.
+bool Scroll(HWND scrollBar, int code, int thumb = 0);
+// Up-down: presses an arrow; it repeats while held, on the test clock.
+bool PressArrow(HWND upDown, bool up);
+bool ReleaseArrow(HWND upDown);
+bool ClickArrow(HWND upDown, bool up);
+// The close box: WM_CLOSE.
+bool Close(HWND window);
+// Dispatches the queued messages of this thread.
+void PumpMessages();
+
+// ---- Message boxes, modal dialogs and help ----------------------------------------------
+
+struct MessageBoxRecord {
+  std::string caption;
+  std::string text;
+  UINT type = 0;
+  int answer = 0;
+};
+
+// The next message box is answered with `answer`; a non-empty `text` or
+// `caption` must equal what the box shows, or a failure is recorded.
+void ExpectMessageBox(int answer, std::string text = {}, std::string caption = {});
+// When a modal dialog whose title is `title` opens, `script` runs once it
+// is initialized; it should end the dialog. Scripts are used once, in order.
+void OnDialog(std::string title, std::function<void(HWND dialog)> script);
+std::vector<MessageBoxRecord> MessageBoxes();
+
+struct HelpRecord {
+  HWND hwnd = nullptr;
+  std::string file;
+  UINT command = 0;
+  ULONG_PTR data = 0;
+};
+std::vector<HelpRecord> HelpRequests();
+
+// Failures: unanswered or unexpected message boxes and dialogs, message
+// loops that would wait forever, scripts left unused. Takes and clears them.
+std::vector<std::string> TakeFailures();
+
+// Destroys every window, drops scripts, records and failures, kills timers
+// and resets the test clock, so one test cannot leak into the next.
+void Reset();
+
+// ---- Test clock ---------------------------------------------------------------------
+
+// Moves the clock on by `ms`, firing every timer of this thread that falls
+// due on the way, in order, as often as its period allows.
+void AdvanceClock(DWORD ms);
+ULONGLONG Clock();
+
+// ---- Pictures ----------------------------------------------------------------------
+
+// Paints the window and its children and writes what they show as a PNG.
+bool RenderToPng(HWND hwnd, const char* path);
+
+}  // namespace mfp::ui

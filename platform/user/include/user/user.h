@@ -1,0 +1,11 @@
+// The window system stand-in: everything the system's windows and dialogs
+// call, under the platform's names.
+#pragma once
+
+#include "gdi/gdi.h"
+#include "user/controls.h"
+#include "user/dialog.h"
+#include "user/messages.h"
+#include "user/msgbox.h"
+#include "user/paint.h"
+#include "user/window.h"

@@ -1,0 +1,290 @@
+// The combo box: a drop-down list (CBS_DROPDOWNLIST) or an editable
+// drop-down (CBS_DROPDOWN, CBS_SIMPLE) whose edit field is a child edit
+// control. Notifications of a choice made with the mouse come in the order
+// CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP; typing in the edit
+// field sends CBN_EDITUPDATE and CBN_EDITCHANGE for each change.
+#include "items.h"
+
+namespace mfp::user {
+namespace {
+
+struct ComboState : ControlState {
+  ItemList list;
+  int selection = -1;
+  bool dropped = false;
+  bool settingText = false;  // the combo itself is changing the edit text
+  HWND edit = nullptr;
+  int itemHeight = 0;
+};
+
+DWORD TypeOf(Window* w) { return w->style & 0x3; }
+bool Editable(Window* w) { return TypeOf(w) != CBS_DROPDOWNLIST; }
+
+void Notify(HWND hwnd, int code) {
+  if (Window* w = WindowOf(hwnd)) NotifyParent(w, code);
+}
+
+void ShowSelectionText(Window* w, ComboState* s) {
+  const std::u16string text =
+      s->list.Valid(static_cast<WPARAM>(s->selection)) ? s->list.items[static_cast<std::size_t>(s->selection)].text : u"";
+  if (s->edit && WindowOf(s->edit)) {
+    s->settingText = true;
+    SetWindowTextW(s->edit, text.c_str());
+    SendMessageW(s->edit, EM_SETSEL, 0, -1);
+    s->settingText = false;
+  }
+  w->text = text;
+  InvalidateRect(w->handle, nullptr, TRUE);
+}
+
+void SetSelection(Window* w, ComboState* s, int index) {
+  s->selection = s->list.Valid(static_cast<WPARAM>(index)) ? index : -1;
+  ShowSelectionText(w, s);
+}
+
+void Drop(HWND hwnd, ComboState* s, bool open) {
+  if (s->dropped == open) return;
+  if (open) {
+    Notify(hwnd, CBN_DROPDOWN);
+    s->dropped = true;
+  } else {
+    s->dropped = false;
+    Notify(hwnd, CBN_CLOSEUP);
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// A choice made with the mouse: open the list, pick the item, close.
+void Choose(HWND hwnd, ComboState* s, int index) {
+  Drop(hwnd, s, true);
+  Window* w = WindowOf(hwnd);
+  if (!w) return;
+  if (index != s->selection) {
+    SetSelection(w, s, index);
+    Notify(hwnd, CBN_SELCHANGE);
+  }
+  if (!WindowOf(hwnd)) return;
+  Notify(hwnd, CBN_SELENDOK);
+  if (WindowOf(hwnd)) Drop(hwnd, s, false);
+}
+
+void Paint(Window* w, ComboState* s, HDC hdc) {
+  RECT r = ClientRect(w);
+  HBRUSH brush = ControlColor(w, hdc, WM_CTLCOLOREDIT);
+  FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
+  DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT);
+  const int button = 16;
+  RECT arrow{r.right - button, r.top, r.right, r.bottom};
+  FillRect(hdc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(hdc, &arrow, s->dropped ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  const int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
+  for (int i = 0; i < 4; ++i) {
+    RECT line{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
+    FillRect(hdc, &line, GetSysColorBrush(COLOR_BTNTEXT));
+  }
+  if (Editable(w)) return;
+  RECT text{r.left + 3, r.top, r.right - button - 1, r.bottom};
+  if (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+    const ULONG_PTR data =
+        s->list.Valid(static_cast<WPARAM>(s->selection)) ? s->list.items[static_cast<std::size_t>(s->selection)].data : 0;
+    DrawItem(w, hdc, ODT_COMBOBOX, static_cast<UINT>(s->selection), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT, text, data);
+    return;
+  }
+  if (w->style & WS_DISABLED) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(hdc, TRANSPARENT);
+  DrawTextW(hdc, w->text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// Messages from the edit field.
+void OnEditCommand(HWND hwnd, ComboState* s, WPARAM wp) {
+  switch (HIWORD(wp)) {
+    case EN_UPDATE:
+      if (!s->settingText) Notify(hwnd, CBN_EDITUPDATE);
+      break;
+    case EN_CHANGE:
+      if (s->settingText) break;
+      if (Window* w = WindowOf(hwnd); w && s->edit) {
+        const int n = GetWindowTextLengthW(s->edit);
+        std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(s->edit, text.data(), n + 1)));
+        w->text = text;
+      }
+      Notify(hwnd, CBN_EDITCHANGE);
+      break;
+    case EN_SETFOCUS: Notify(hwnd, CBN_SETFOCUS); break;
+    case EN_KILLFOCUS: Notify(hwnd, CBN_KILLFOCUS); break;
+    default: break;
+  }
+}
+
+LRESULT OnCreate(HWND hwnd, Window* w, ComboState* s) {
+  s->list.sorted = (w->style & CBS_SORT) != 0;
+  s->list.hasStrings =
+      !(w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (w->style & CBS_HASSTRINGS);
+  if (!Editable(w)) return 0;
+  const RECT r = ClientRect(w);
+  s->edit = CreateWindowExW(0, u"Edit", w->text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 2,
+                            r.right - 20 > 0 ? r.right - 20 : 0, r.bottom - 4 > 0 ? r.bottom - 4 : 0, hwnd,
+                            reinterpret_cast<HMENU>(static_cast<LONG_PTR>(MFP_COMBO_EDIT_ID)), w->instance, nullptr);
+  return s->edit ? 0 : -1;
+}
+
+}  // namespace
+
+LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Window* w = WindowOf(hwnd);
+  if (!w) return 0;
+  ComboState* s = StateOf<ComboState>(w);
+  auto& items = s->list.items;
+  switch (msg) {
+    case WM_CREATE: return OnCreate(hwnd, w, s);
+    case CB_ADDSTRING: return s->list.Add(ItemFrom(s->list, lp));
+    case CB_INSERTSTRING: {
+      const int at = s->list.Insert(static_cast<int>(static_cast<INT>(wp)), ItemFrom(s->list, lp));
+      if (at >= 0 && s->selection >= at) ++s->selection;
+      return at < 0 ? CB_ERR : at;
+    }
+    case CB_DELETESTRING: {
+      if (!s->list.Valid(wp)) return CB_ERR;
+      const int at = static_cast<int>(wp);
+      items.erase(items.begin() + at);
+      if (s->selection == at) SetSelection(w, s, -1);
+      else if (s->selection > at) --s->selection;
+      return static_cast<LRESULT>(items.size());
+    }
+    case CB_RESETCONTENT:
+      items.clear();
+      SetSelection(w, s, -1);
+      return CB_OKAY;
+    case CB_GETCOUNT: return static_cast<LRESULT>(items.size());
+    case CB_GETCURSEL: return s->selection;
+    case CB_SETCURSEL: {
+      const int index = static_cast<int>(static_cast<INT>(wp));
+      SetSelection(w, s, index);
+      return s->selection == index ? index : CB_ERR;
+    }
+    case CB_GETLBTEXT: {
+      if (!s->list.Valid(wp)) return CB_ERR;
+      const Item& item = items[wp];
+      if (!s->list.hasStrings) {
+        if (lp) *reinterpret_cast<ULONG_PTR*>(lp) = item.data;
+        return sizeof(ULONG_PTR);
+      }
+      if (!lp) return CB_ERR;
+      auto* out = reinterpret_cast<LPWSTR>(lp);
+      std::copy(item.text.begin(), item.text.end(), out);
+      out[item.text.size()] = 0;
+      return static_cast<LRESULT>(item.text.size());
+    }
+    case CB_GETLBTEXTLEN:
+      if (!s->list.Valid(wp)) return CB_ERR;
+      return s->list.hasStrings ? static_cast<LRESULT>(items[wp].text.size()) : sizeof(ULONG_PTR);
+    case CB_SETITEMDATA:
+      if (!s->list.Valid(wp)) return CB_ERR;
+      items[wp].data = static_cast<ULONG_PTR>(lp);
+      return CB_OKAY;
+    case CB_GETITEMDATA: return s->list.Valid(wp) ? static_cast<LRESULT>(items[wp].data) : CB_ERR;
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+    case CB_SELECTSTRING: {
+      if (!lp || !s->list.hasStrings) return CB_ERR;
+      const int found = s->list.Find(static_cast<int>(static_cast<INT>(wp)), reinterpret_cast<LPCWSTR>(lp),
+                                     msg == CB_FINDSTRINGEXACT);
+      if (found < 0) return CB_ERR;
+      if (msg == CB_SELECTSTRING) SetSelection(w, s, found);
+      return found;
+    }
+    case CB_LIMITTEXT:
+      if (s->edit) SendMessageW(s->edit, EM_LIMITTEXT, wp, 0);
+      return TRUE;
+    case CB_SETEDITSEL:
+      if (!s->edit) return CB_ERR;
+      SendMessageW(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(lp))),
+                   static_cast<SHORT>(HIWORD(lp)));
+      return TRUE;
+    case CB_GETEDITSEL: return s->edit ? SendMessageW(s->edit, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_SHOWDROPDOWN: Drop(hwnd, s, wp != 0); return TRUE;
+    case CB_GETDROPPEDSTATE: return s->dropped ? TRUE : FALSE;
+    case CB_GETITEMHEIGHT: {
+      TEXTMETRICW tm{};
+      HDC dc = CreateCompatibleDC(nullptr);
+      SelectObject(dc, FontOf(w));
+      GetTextMetricsW(dc, &tm);
+      DeleteDC(dc);
+      return s->itemHeight ? s->itemHeight : tm.tmHeight + 2;
+    }
+    case CB_SETITEMHEIGHT: s->itemHeight = static_cast<int>(LOWORD(lp)); return 0;
+    case kMsgChooseItem:
+      if (!s->list.Valid(wp) || (w->style & WS_DISABLED)) return FALSE;
+      SetFocus(s->edit ? s->edit : hwnd);
+      if (WindowOf(hwnd)) Choose(hwnd, s, static_cast<int>(wp));
+      return TRUE;
+    case WM_SETTEXT:
+      if (s->edit) {
+        s->settingText = true;
+        SetWindowTextW(s->edit, reinterpret_cast<LPCWSTR>(lp));
+        s->settingText = false;
+      } else {
+        // A drop-down list shows only its items' texts.
+        const int found = lp ? s->list.Find(-1, reinterpret_cast<LPCWSTR>(lp), true) : -1;
+        if (found < 0) return CB_ERR;
+        SetSelection(w, s, found);
+        return TRUE;
+      }
+      w->text = lp ? reinterpret_cast<LPCWSTR>(lp) : u"";
+      return TRUE;
+    case WM_SETFONT:
+      if (s->edit) SendMessageW(s->edit, WM_SETFONT, wp, lp);
+      return DefWindowProcW(hwnd, msg, wp, lp);
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lp) == s->edit && s->edit) OnEditCommand(hwnd, s, wp);
+      return 0;
+    case WM_SETFOCUS:
+      if (s->edit) SetFocus(s->edit);
+      else Notify(hwnd, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (!s->edit) {
+        if (s->dropped) Drop(hwnd, s, false);
+        Notify(hwnd, CBN_KILLFOCUS);
+      }
+      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN: {
+      if (wp != VK_UP && wp != VK_DOWN) return DefWindowProcW(hwnd, msg, wp, lp);
+      const int next = s->selection + (wp == VK_DOWN ? 1 : -1);
+      if (s->list.Valid(static_cast<WPARAM>(next))) {
+        SetSelection(w, s, next);
+        Notify(hwnd, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_CHAR: {
+      // A drop-down list jumps to the next item starting with the letter.
+      if (s->edit || wp < 0x20) return 0;
+      const char16_t letter = static_cast<char16_t>(wp);
+      const int found = s->list.Find(s->selection, std::u16string_view(&letter, 1), false);
+      if (found >= 0 && found != s->selection) {
+        SetSelection(w, s, found);
+        Notify(hwnd, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      if (w->style & WS_DISABLED) return 0;
+      SetFocus(s->edit ? s->edit : hwnd);
+      if (WindowOf(hwnd)) Drop(hwnd, s, !s->dropped);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hwnd, &ps);
+      if (hdc && WindowOf(hwnd)) Paint(w, s, hdc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    default: return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+}  // namespace mfp::user

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "test_files.h"
+#include "win/dlgtemplate.h"
 #include "win/error.h"
 #include "win/module.h"
 #include "win/resource_file.h"
@@ -188,6 +189,43 @@ TEST(DamagedModule, OtherFilesAreNotModules) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+}  // namespace
+
+namespace {
+
+// Every dialog and menu template cut short is refused; each cut copy sits in
+// a buffer of exactly its size, so the sanitizers catch any read past it.
+TEST(DamagedTemplate, CutShortTemplatesAreRefused) {
+  HMODULE m = LoadLibraryW(Wide(MFP_BIN_DIR "/pxlui.dat").c_str());
+  ASSERT_NE(m, nullptr);
+  int dialogs = 0;
+  for (WORD id : {112, 900, 901, 902, 903, 904, 910, 911, 912, 913, 920, 7000}) {
+    HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(id), RT_DIALOG);
+    ASSERT_NE(r, nullptr) << id;
+    const auto* p = static_cast<const unsigned char*>(LockResource(LoadResource(m, r)));
+    const DWORD size = SizeofResource(m, r);
+    for (DWORD n = 0; n < size; ++n) {
+      std::vector<unsigned char> cut(p, p + n);
+      mfp::DlgTemplateInfo info;
+      EXPECT_FALSE(mfp::ParseDialogTemplate(cut.data(), cut.size(), &info)) << id << " cut to " << n;
+    }
+    ++dialogs;
+  }
+  EXPECT_EQ(dialogs, 12);
+  FreeLibrary(m);
+
+  m = LoadLibraryW(restest::SmallModulePath().c_str());
+  ASSERT_NE(m, nullptr);
+  HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(30), RT_MENU);
+  const auto* p = static_cast<const unsigned char*>(LockResource(LoadResource(m, r)));
+  for (DWORD n = 0; n < SizeofResource(m, r); ++n) {
+    std::vector<unsigned char> cut(p, p + n);
+    std::vector<mfp::MenuItemInfo> items;
+    EXPECT_FALSE(mfp::ParseMenuTemplate(cut.data(), cut.size(), &items)) << n;
+  }
+  FreeLibrary(m);
 }
 
 }  // namespace

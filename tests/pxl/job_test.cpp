@@ -1,6 +1,7 @@
 // Whole jobs through the driver module, loaded and driven by the engine
 // stand-in: the PJL header, the session, sheets, N-up, scaling and copies.
 #include <cmath>
+#include <cstring>
 
 #include "ddi/host.h"
 #include "devdata.h"
@@ -333,6 +334,30 @@ TEST_F(JobTest, RasterModePrintsOnePageASheetUnscaled) {
     EXPECT_EQ(s->Find(Attr::PageScale)->value.numbers, (std::vector<double>{1.0, 1.0}));
   }
   EXPECT_EQ(Origins(job), (std::vector<double>{100, 100, 100, 100, 100, 100}));
+}
+
+TEST_F(JobTest, RasterPagesStartWhite) {
+  PXLDEVMODE dm = A4Record();
+  dm.priv.wRenderMode = 1;
+  ASSERT_TRUE(mfp::spool::SetStoredDevMode(kPrinter, &dm, sizeof dm));
+  mfp::ddi::Device* d = mfp::ddi::EnableDevice(driver_, printer_, nullptr, kPrinter);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(mfp::ddi::EnableSurface(d));
+  SURFOBJ* so = mfp::ddi::DeviceSurface(d);
+  ASSERT_NE(so, nullptr);
+  ASSERT_NE(so->pvBits, nullptr);
+  const auto* bits = static_cast<const BYTE*>(so->pvBits);
+  ASSERT_TRUE(mfp::ddi::StartDoc(d, u"raster"));
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_TRUE(mfp::ddi::StartPage(d));
+    std::size_t white = 0;
+    for (ULONG i = 0; i < so->cjBits; ++i) white += bits[i] == 0xFF;
+    EXPECT_EQ(white, so->cjBits) << "page " << page;
+    std::memset(so->pvBits, 0x00, so->cjBits);  // the engine draws black
+    ASSERT_TRUE(mfp::ddi::SendPage(d));
+  }
+  ASSERT_TRUE(mfp::ddi::EndDoc(d));
+  mfp::ddi::DisableDevice(d);
 }
 
 TEST_F(JobTest, CustomPaperGoesOutAsCustomMediaSize) {

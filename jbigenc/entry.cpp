@@ -20,6 +20,10 @@ const THUNKTARGET kThunkTargets[] = {reinterpret_cast<THUNKTARGET>(&JbigEncodeLi
 
 bool g_connected = false;
 
+static_assert(JBIGLINE_BUFFER_SIZE == kStagingBytes, "one call writes at most the staging area");
+static_assert(JBIGLINE_MAX_WIDTH == 8 * kMaxLineBytes, "the widest line fills a history slot");
+static_assert(kBandLines * kMaxLineBytes <= JBIGLINE_BUFFER_SIZE, "a band of the widest lines fits the buffer");
+
 // The first line of the band that ends before `lineEnd` (lineEnd >= 1).
 DWORD BandStart(DWORD lineEnd) { return (lineEnd - 1) / kBandLines * kBandLines; }
 

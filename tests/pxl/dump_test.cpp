@@ -90,3 +90,51 @@ TEST(DumpReader, RefusesMalformedJobsNamingTheOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small job with every kind of token: PJL, arrays, pairs, boxes, floats and
+// data blocks in both length forms.
+Bytes SampleJob() {
+  Bytes stream = {0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x03, 0xF8, 0x8F, 0x41,
+                  0xC8, 0xC1, 0x02, 0x00, 'h', 'i', 0xF8, 0x81, 0x47,
+                  0xD5, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0xF8, 0x2B, 0x77,
+                  0xE3, 1, 0, 2, 0, 3, 0, 4, 0, 0xF8, 0x42, 0xA0,
+                  0xC1, 0x02, 0x00, 0xF8, 0x4D, 0xC0, 0x03, 0xF8, 0x50, 0x9B, 0xFB, 0x08, 1, 0, 2, 0, 3, 0, 4, 0,
+                  0xC1, 0xFF, 0x00, 0xF8, 0xA7, 0x50, 0xFA, 0xFF, 0x00, 0x00, 0x00};
+  stream.insert(stream.end(), 255, 0x33);
+  const std::string pjl = "@PJL SET QTY=1\n";
+  Bytes job = WrapStream(stream);
+  job.insert(job.begin() + static_cast<std::ptrdiff_t>(kUel.size()), pjl.begin(), pjl.end());
+  return job;
+}
+
+TEST(DumpReader, EveryCutIsRefusedAndNoChangedByteBreaksTheReader) {
+  const Bytes job = SampleJob();
+  ASSERT_EQ(MustParse(job).ops.size(), 6u);
+  for (std::size_t n = 0; n < job.size(); ++n) {
+    pxldump::Job parsed;
+    pxldump::Error error;
+    const bool ok = pxldump::ParseJob(std::span(job.data(), n), &parsed, &error);
+    // Only the universal exit alone is a whole job.
+    EXPECT_EQ(ok, n == kUel.size()) << "cut at " << n;
+    if (!ok) {
+      EXPECT_LE(error.offset, n) << "cut at " << n;
+    }
+  }
+  // Changed bytes may or may not make a valid job; the reader must stay
+  // inside the bytes and answer either way (the sanitizer build checks).
+  for (std::size_t i = 0; i < job.size(); ++i) {
+    for (std::uint8_t v : {0x00, 0x7F, 0xC8, 0xFA, 0xFF}) {
+      Bytes changed = job;
+      changed[i] = v;
+      pxldump::Job parsed;
+      pxldump::Error error;
+      if (!pxldump::ParseJob(changed, &parsed, &error)) {
+        EXPECT_LE(error.offset, changed.size());
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -29,84 +29,15 @@ struct DibLayout {
   std::size_t stride = 0;
 };
 
-// Checks every field and size of a packed bitmap without touching the bits.
-bool ReadLayout(const std::uint8_t* p, std::size_t size, DibLayout* l) {
-  if (!p || size < 40) return false;
-  const std::uint32_t headerSize = Get32(p);
-  if (headerSize != 40 && headerSize != 108 && headerSize != 124) return false;
-  if (headerSize > size) return false;
-  const auto width = static_cast<std::int32_t>(Get32(p + 4));
-  const auto height = static_cast<std::int32_t>(Get32(p + 8));
-  const std::uint16_t planes = Get16(p + 12);
-  const std::uint16_t bpp = Get16(p + 14);
-  const std::uint32_t compression = Get32(p + 16);
-  const std::uint32_t used = Get32(p + 32);
-  if (planes != 1) return false;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
-  if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide) return false;
-  l->width = width;
-  l->height = height < 0 ? -height : height;
-  l->topDown = height < 0;
-  if (static_cast<std::uint64_t>(l->width) * static_cast<std::uint64_t>(l->height) > kMaxPixels) return false;
-  l->bpp = bpp;
-  l->colorsUsed = used;
-  std::size_t masks = 0;
-  if (compression == 3) {
-    // Bit fields are accepted only in the standard 8-8-8 arrangement.
-    if (bpp != 32) return false;
-    const std::size_t at = 40;
-    if (headerSize == 40) masks = 12;
-    if (at + 12 > size) return false;
-    if (Get32(p + at) != 0x00FF0000 || Get32(p + at + 4) != 0x0000FF00 || Get32(p + at + 8) != 0x000000FF)
-      return false;
-  } else if (compression != 0) {
-    return false;
-  }
-  if (bpp <= 8) {
-    const std::uint32_t maxColours = 1u << bpp;
-    if (used > maxColours) return false;
-    l->paletteCount = used ? used : maxColours;
-  } else {
-    if (used > 256) return false;
-    l->paletteCount = used;  // an optional optimisation palette, skipped
-  }
-  l->paletteAt = headerSize + masks;
-  l->bitsAt = l->paletteAt + 4 * l->paletteCount;
-  l->stride = ((static_cast<std::size_t>(l->width) * bpp + 31) / 32) * 4;
-  const std::uint64_t need = l->bitsAt + static_cast<std::uint64_t>(l->stride) * l->height;
-  return need <= size;
-}
-
 std::mutex g_lock;
 std::unordered_set<Image*> g_bitmaps;
 std::unordered_set<Image*> g_icons;
 
-Image* Register(std::unordered_set<Image*>& set, Image&& image) {
-  auto* copy = new (std::nothrow) Image(std::move(image));
-  if (!copy) return nullptr;
-  std::lock_guard<std::mutex> hold(g_lock);
-  set.insert(copy);
-  return copy;
-}
-
-Image* Find(std::unordered_set<Image*>& set, void* handle) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  auto it = set.find(static_cast<Image*>(handle));
-  return it == set.end() ? nullptr : *it;
-}
-
-BOOL Release(std::unordered_set<Image*>& set, void* handle) {
-  Image* image = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    auto it = set.find(static_cast<Image*>(handle));
-    if (it == set.end()) return FALSE;
-    image = *it;
-    set.erase(it);
-  }
-  delete image;
-  return TRUE;
-}
+// Checks every field and size of a packed bitmap without touching the bits.
+bool ReadLayout(const std::uint8_t* p, std::size_t size, DibLayout* l);
+Image* Register(std::unordered_set<Image*>& set, Image&& image);
+Image* Find(std::unordered_set<Image*>& set, void* handle);
+BOOL Release(std::unordered_set<Image*>& set, void* handle);
 
 }  // namespace
 
@@ -182,5 +113,83 @@ BOOL ReleaseBitmap(HBITMAP bitmap) { return Release(g_bitmaps, bitmap); }
 HICON NewIconHandle(Image image) { return reinterpret_cast<HICON>(Register(g_icons, std::move(image))); }
 Image* IconOf(HICON icon) { return Find(g_icons, icon); }
 BOOL ReleaseIcon(HICON icon) { return Release(g_icons, icon); }
+
+namespace {
+
+bool ReadLayout(const std::uint8_t* p, std::size_t size, DibLayout* l) {
+  if (!p || size < 40) return false;
+  const std::uint32_t headerSize = Get32(p);
+  if (headerSize != 40 && headerSize != 108 && headerSize != 124) return false;
+  if (headerSize > size) return false;
+  const auto width = static_cast<std::int32_t>(Get32(p + 4));
+  const auto height = static_cast<std::int32_t>(Get32(p + 8));
+  const std::uint16_t planes = Get16(p + 12);
+  const std::uint16_t bpp = Get16(p + 14);
+  const std::uint32_t compression = Get32(p + 16);
+  const std::uint32_t used = Get32(p + 32);
+  if (planes != 1) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+  if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide) return false;
+  l->width = width;
+  l->height = height < 0 ? -height : height;
+  l->topDown = height < 0;
+  if (static_cast<std::uint64_t>(l->width) * static_cast<std::uint64_t>(l->height) > kMaxPixels) return false;
+  l->bpp = bpp;
+  l->colorsUsed = used;
+  std::size_t masks = 0;
+  if (compression == 3) {
+    // Bit fields are accepted only in the standard 8-8-8 arrangement.
+    if (bpp != 32) return false;
+    const std::size_t at = 40;
+    if (headerSize == 40) masks = 12;
+    if (at + 12 > size) return false;
+    if (Get32(p + at) != 0x00FF0000 || Get32(p + at + 4) != 0x0000FF00 || Get32(p + at + 8) != 0x000000FF)
+      return false;
+  } else if (compression != 0) {
+    return false;
+  }
+  if (bpp <= 8) {
+    const std::uint32_t maxColours = 1u << bpp;
+    if (used > maxColours) return false;
+    l->paletteCount = used ? used : maxColours;
+  } else {
+    if (used > 256) return false;
+    l->paletteCount = used;  // an optional optimisation palette, skipped
+  }
+  l->paletteAt = headerSize + masks;
+  l->bitsAt = l->paletteAt + 4 * l->paletteCount;
+  l->stride = ((static_cast<std::size_t>(l->width) * bpp + 31) / 32) * 4;
+  const std::uint64_t need = l->bitsAt + static_cast<std::uint64_t>(l->stride) * l->height;
+  return need <= size;
+}
+
+Image* Register(std::unordered_set<Image*>& set, Image&& image) {
+  auto* copy = new (std::nothrow) Image(std::move(image));
+  if (!copy) return nullptr;
+  std::lock_guard<std::mutex> hold(g_lock);
+  set.insert(copy);
+  return copy;
+}
+
+Image* Find(std::unordered_set<Image*>& set, void* handle) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  auto it = set.find(static_cast<Image*>(handle));
+  return it == set.end() ? nullptr : *it;
+}
+
+BOOL Release(std::unordered_set<Image*>& set, void* handle) {
+  Image* image = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = set.find(static_cast<Image*>(handle));
+    if (it == set.end()) return FALSE;
+    image = *it;
+    set.erase(it);
+  }
+  delete image;
+  return TRUE;
+}
+
+}  // namespace
 
 }  // namespace mfp

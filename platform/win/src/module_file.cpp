@@ -26,65 +26,10 @@ constexpr WORD kBitmap = 2, kIcon = 3, kMenu = 4, kDialog = 5, kString = 6, kAcc
 
 // Reads a type or name reference; texts must lie inside the file.
 bool ReadRef(const std::uint8_t* base, std::size_t size, std::uint32_t ref, bool* isText, WORD* id,
-             std::u16string* text) {
-  if (!(ref & rf::kTextRef)) {
-    if (ref == 0 || ref > 0xFFFF) return false;
-    *isText = false;
-    *id = static_cast<WORD>(ref);
-    return true;
-  }
-  const std::uint64_t at = ref & ~rf::kTextRef;
-  if (at % 2 != 0 || at < sizeof(rf::FileHeader) || at + 2 > size) return false;
-  const std::uint16_t length = rf::Get16(base + at);
-  if (length == 0 || length > rf::kMaxNameLength || at + 2 + 2ull * length > size) return false;
-  text->clear();
-  for (std::uint16_t i = 0; i < length; ++i) {
-    char16_t u = rf::Get16(base + at + 2 + 2 * i);
-    if (u >= u'a' && u <= u'z') u = static_cast<char16_t>(u - 32);
-    text->push_back(u);
-  }
-  *isText = true;
-  return true;
-}
-
+             std::u16string* text);
 // A string block holds sixteen length-prefixed strings and nothing more.
-bool ValidStringBlock(const std::uint8_t* p, std::size_t size) {
-  std::size_t at = 0;
-  for (int i = 0; i < 16; ++i) {
-    if (at + 2 > size) return false;
-    const std::size_t length = rf::Get16(p + at);
-    at += 2 + 2 * length;
-    if (at > size) return false;
-  }
-  return at == size;
-}
-
-bool ValidContent(const ResEntry& e) {
-  if (e.typeIsText) return true;
-  switch (e.typeId) {
-    case kString:
-      return ValidStringBlock(e.data, e.size);
-    case kDialog: {
-      DlgTemplateInfo info;
-      return ParseDialogTemplate(e.data, e.size, &info);
-    }
-    case kMenu: {
-      std::vector<MenuItemInfo> items;
-      return ParseMenuTemplate(e.data, e.size, &items);
-    }
-    case kAccelerator: {
-      std::vector<MFP_ACCELENTRY> entries;
-      return ParseAcceleratorTable(e.data, e.size, &entries);
-    }
-    case kBitmap:
-    case kIcon:
-      return CheckPackedDib(e.data, e.size);
-    case kVersion:
-      return ValidVersionBlock(e.data, e.size);
-    default:
-      return true;
-  }
-}
+bool ValidStringBlock(const std::uint8_t* p, std::size_t size);
+bool ValidContent(const ResEntry& e);
 
 }  // namespace
 
@@ -157,5 +102,69 @@ ResLoadResult LoadResourceModuleFile(const std::string& path, ResModuleData* out
   out->size = done;
   return ValidateResourceModule(out) ? ResLoadResult::Ok : ResLoadResult::BadFormat;
 }
+
+namespace {
+
+bool ReadRef(const std::uint8_t* base, std::size_t size, std::uint32_t ref, bool* isText, WORD* id,
+             std::u16string* text) {
+  if (!(ref & rf::kTextRef)) {
+    if (ref == 0 || ref > 0xFFFF) return false;
+    *isText = false;
+    *id = static_cast<WORD>(ref);
+    return true;
+  }
+  const std::uint64_t at = ref & ~rf::kTextRef;
+  if (at % 2 != 0 || at < sizeof(rf::FileHeader) || at + 2 > size) return false;
+  const std::uint16_t length = rf::Get16(base + at);
+  if (length == 0 || length > rf::kMaxNameLength || at + 2 + 2ull * length > size) return false;
+  text->clear();
+  for (std::uint16_t i = 0; i < length; ++i) {
+    char16_t u = rf::Get16(base + at + 2 + 2 * i);
+    if (u >= u'a' && u <= u'z') u = static_cast<char16_t>(u - 32);
+    text->push_back(u);
+  }
+  *isText = true;
+  return true;
+}
+
+bool ValidStringBlock(const std::uint8_t* p, std::size_t size) {
+  std::size_t at = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (at + 2 > size) return false;
+    const std::size_t length = rf::Get16(p + at);
+    at += 2 + 2 * length;
+    if (at > size) return false;
+  }
+  return at == size;
+}
+
+bool ValidContent(const ResEntry& e) {
+  if (e.typeIsText) return true;
+  switch (e.typeId) {
+    case kString:
+      return ValidStringBlock(e.data, e.size);
+    case kDialog: {
+      DlgTemplateInfo info;
+      return ParseDialogTemplate(e.data, e.size, &info);
+    }
+    case kMenu: {
+      std::vector<MenuItemInfo> items;
+      return ParseMenuTemplate(e.data, e.size, &items);
+    }
+    case kAccelerator: {
+      std::vector<MFP_ACCELENTRY> entries;
+      return ParseAcceleratorTable(e.data, e.size, &entries);
+    }
+    case kBitmap:
+    case kIcon:
+      return CheckPackedDib(e.data, e.size);
+    case kVersion:
+      return ValidVersionBlock(e.data, e.size);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
 
 }  // namespace mfp

@@ -32,6 +32,18 @@ struct ResModuleData {
   std::vector<ResEntry> entries;
 };
 
+// The module table (module_table.cpp). Handles are checked against the
+// table before use; failures set the last error.
+HMODULE LoadModule(const std::string& request);  // a path, or a bare file name
+BOOL ReleaseModule(HMODULE module);
+FARPROC ModuleProc(HMODULE module, LPCSTR name);
+HMODULE ModuleByName(const std::string& name);
+HMODULE ProgramModule();
+// GetModuleHandleExW's work: by `address` inside a module when given, else by
+// `name` (nullptr for the program).
+BOOL ModuleHandleEx(DWORD flags, const std::string* name, const void* address, HMODULE* module);
+bool ModulePath(HMODULE module, std::string* path);
+
 // Why a resource module file was refused.
 enum class ResLoadResult { Ok, CannotOpen, NotFound, AccessDenied, BadFormat, NoMemory };
 

@@ -13,46 +13,9 @@ struct Key {
 
 // A name from the caller: an integer resource, "#123", or a text compared
 // without regard to ASCII case.
-bool MakeKey(LPCWSTR name, Key* key) {
-  if (!name) return false;
-  if (IS_INTRESOURCE(name)) {
-    key->id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
-    return key->id != 0;
-  }
-  if (name[0] == u'#') {
-    unsigned value = 0;
-    std::size_t i = 1;
-    for (; name[i] >= u'0' && name[i] <= u'9' && value <= 0xFFFF; ++i) value = value * 10 + (name[i] - u'0');
-    if (i == 1 || name[i] != 0 || value == 0 || value > 0xFFFF) return false;
-    key->id = static_cast<WORD>(value);
-    return true;
-  }
-  key->isText = true;
-  for (std::size_t i = 0; name[i]; ++i) {
-    char16_t u = name[i];
-    if (u >= u'a' && u <= u'z') u = static_cast<char16_t>(u - 32);
-    key->text.push_back(u);
-  }
-  return !key->text.empty();
-}
-
-bool Matches(bool isText, WORD id, const std::u16string& text, const Key& key) {
-  return isText == key.isText && (isText ? text == key.text : id == key.id);
-}
-
-const ResEntry* OwnEntry(HMODULE module, HRSRC resource) {
-  const ResModuleData* data = ResourcesOf(module);
-  if (!data || !resource) {
-    if (data) SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  const auto* e = reinterpret_cast<const ResEntry*>(resource);
-  if (data->entries.empty() || e < data->entries.data() || e >= data->entries.data() + data->entries.size()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return e;
-}
+bool MakeKey(LPCWSTR name, Key* key);
+bool Matches(bool isText, WORD id, const std::u16string& text, const Key& key);
+const ResEntry* OwnEntry(HMODULE module, HRSRC resource);
 
 }  // namespace
 
@@ -110,3 +73,50 @@ extern "C" DWORD SizeofResource(HMODULE module, HRSRC resource) {
 // Resources are released with their module; like the system's, this does
 // nothing and answers FALSE.
 extern "C" BOOL FreeResource(HGLOBAL) { return FALSE; }
+
+namespace mfp {
+namespace {
+
+bool MakeKey(LPCWSTR name, Key* key) {
+  if (!name) return false;
+  if (IS_INTRESOURCE(name)) {
+    key->id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
+    return key->id != 0;
+  }
+  if (name[0] == u'#') {
+    unsigned value = 0;
+    std::size_t i = 1;
+    for (; name[i] >= u'0' && name[i] <= u'9' && value <= 0xFFFF; ++i) value = value * 10 + (name[i] - u'0');
+    if (i == 1 || name[i] != 0 || value == 0 || value > 0xFFFF) return false;
+    key->id = static_cast<WORD>(value);
+    return true;
+  }
+  key->isText = true;
+  for (std::size_t i = 0; name[i]; ++i) {
+    char16_t u = name[i];
+    if (u >= u'a' && u <= u'z') u = static_cast<char16_t>(u - 32);
+    key->text.push_back(u);
+  }
+  return !key->text.empty();
+}
+
+bool Matches(bool isText, WORD id, const std::u16string& text, const Key& key) {
+  return isText == key.isText && (isText ? text == key.text : id == key.id);
+}
+
+const ResEntry* OwnEntry(HMODULE module, HRSRC resource) {
+  const ResModuleData* data = ResourcesOf(module);
+  if (!data || !resource) {
+    if (data) SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  const auto* e = reinterpret_cast<const ResEntry*>(resource);
+  if (data->entries.empty() || e < data->entries.data() || e >= data->entries.data() + data->entries.size()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return e;
+}
+
+}  // namespace
+}  // namespace mfp

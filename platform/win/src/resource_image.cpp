@@ -7,53 +7,11 @@
 namespace mfp {
 namespace {
 
-Image* Decode(HINSTANCE module, LPCWSTR name, LPCWSTR type, Image* out) {
-  const ResModuleData* data = ResourcesOf(module);
-  if (!data) return nullptr;
-  const ResEntry* e = FindEntry(data, type, name);
-  if (!e) return nullptr;
-  if (!DecodePackedDib(e->data, e->size, out)) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
-  return out;
-}
-
-// The stock icons: a 32 x 32 disc in the icon's colour on a clear ground.
-HICON StockIcon(WORD id) {
-  struct Stock {
-    WORD id;
-    BYTE r, g, b;
-  };
-  static constexpr Stock kStock[] = {
-      {32512, 0x3C, 0x78, 0xC8}, {32513, 0xD0, 0x20, 0x20}, {32514, 0x20, 0x60, 0xD0},
-      {32515, 0xF0, 0xC0, 0x10}, {32516, 0x20, 0x60, 0xD0}};
-  for (const Stock& s : kStock) {
-    if (s.id != id) continue;
-    Image image;
-    image.width = image.height = 32;
-    image.bitsPerPixel = 32;
-    image.stride = 128;
-    image.hasAlpha = true;
-    image.bits.assign(32 * 128, 0);
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) {
-        const int dx = 2 * x - 31, dy = 2 * y - 31;
-        if (dx * dx + dy * dy > 30 * 30) continue;
-        BYTE* p = &image.bits[static_cast<std::size_t>(y) * 128 + 4 * static_cast<std::size_t>(x)];
-        p[0] = s.b;
-        p[1] = s.g;
-        p[2] = s.r;
-        p[3] = 0xFF;
-      }
-    }
-    return NewIconHandle(std::move(image));
-  }
-  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-  return nullptr;
-}
-
 std::u16string Widen(LPCSTR name) { return AnsiToUtf16(name); }
+
+Image* Decode(HINSTANCE module, LPCWSTR name, LPCWSTR type, Image* out);
+// The stock icons: a 32 x 32 disc in the icon's colour on a clear ground.
+HICON StockIcon(WORD id);
 
 }  // namespace
 }  // namespace mfp
@@ -90,3 +48,54 @@ extern "C" HICON LoadIconA(HINSTANCE module, LPCSTR name) {
   const std::u16string wide = Widen(name);
   return LoadIconW(module, wide.c_str());
 }
+
+namespace mfp {
+namespace {
+
+Image* Decode(HINSTANCE module, LPCWSTR name, LPCWSTR type, Image* out) {
+  const ResModuleData* data = ResourcesOf(module);
+  if (!data) return nullptr;
+  const ResEntry* e = FindEntry(data, type, name);
+  if (!e) return nullptr;
+  if (!DecodePackedDib(e->data, e->size, out)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return out;
+}
+
+HICON StockIcon(WORD id) {
+  struct Stock {
+    WORD id;
+    BYTE r, g, b;
+  };
+  static constexpr Stock kStock[] = {
+      {32512, 0x3C, 0x78, 0xC8}, {32513, 0xD0, 0x20, 0x20}, {32514, 0x20, 0x60, 0xD0},
+      {32515, 0xF0, 0xC0, 0x10}, {32516, 0x20, 0x60, 0xD0}};
+  for (const Stock& s : kStock) {
+    if (s.id != id) continue;
+    Image image;
+    image.width = image.height = 32;
+    image.bitsPerPixel = 32;
+    image.stride = 128;
+    image.hasAlpha = true;
+    image.bits.assign(32 * 128, 0);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const int dx = 2 * x - 31, dy = 2 * y - 31;
+        if (dx * dx + dy * dy > 30 * 30) continue;
+        BYTE* p = &image.bits[static_cast<std::size_t>(y) * 128 + 4 * static_cast<std::size_t>(x)];
+        p[0] = s.b;
+        p[1] = s.g;
+        p[2] = s.r;
+        p[3] = 0xFF;
+      }
+    }
+    return NewIconHandle(std::move(image));
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+}  // namespace
+}  // namespace mfp

@@ -9,33 +9,13 @@
 
 namespace mfp {
 namespace {
-
 static_assert(std::endian::native == std::endian::little,
               "LoadStringW hands out the module's little-endian UTF-16 in place");
 
 // Finds string `id`; false with the last error set when it does not exist.
 // Blocks were checked when the module was loaded, so walking them stays
 // inside the block.
-bool FindString(HINSTANCE module, UINT id, const char16_t** text, std::size_t* length) {
-  if (id > 0xFFFF) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return false;
-  }
-  const ResModuleData* data = ResourcesOf(module);
-  if (!data) return false;
-  const ResEntry* e = FindEntry(data, RT_STRING, MAKEINTRESOURCEW((id >> 4) + 1));
-  if (!e) return false;
-  std::size_t at = 0;
-  for (UINT k = 0; k < (id & 15); ++k) at += 2 + 2 * resfile::Get16(e->data + at);
-  const std::size_t n = resfile::Get16(e->data + at);
-  if (n == 0) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return false;
-  }
-  *text = reinterpret_cast<const char16_t*>(e->data + at + 2);
-  *length = n;
-  return true;
-}
+bool FindString(HINSTANCE module, UINT id, const char16_t** text, std::size_t* length);
 
 }  // namespace
 }  // namespace mfp
@@ -81,3 +61,36 @@ extern "C" int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) {
   buffer[n] = 0;
   return static_cast<int>(n);
 }
+
+namespace mfp {
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "LoadStringW hands out the module's little-endian UTF-16 in place");
+
+// Finds string `id`; false with the last error set when it does not exist.
+// Blocks were checked when the module was loaded, so walking them stays
+// inside the block.
+bool FindString(HINSTANCE module, UINT id, const char16_t** text, std::size_t* length) {
+  if (id > 0xFFFF) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return false;
+  }
+  const ResModuleData* data = ResourcesOf(module);
+  if (!data) return false;
+  const ResEntry* e = FindEntry(data, RT_STRING, MAKEINTRESOURCEW((id >> 4) + 1));
+  if (!e) return false;
+  std::size_t at = 0;
+  for (UINT k = 0; k < (id & 15); ++k) at += 2 + 2 * resfile::Get16(e->data + at);
+  const std::size_t n = resfile::Get16(e->data + at);
+  if (n == 0) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return false;
+  }
+  *text = reinterpret_cast<const char16_t*>(e->data + at + 2);
+  *length = n;
+  return true;
+}
+
+}  // namespace
+}  // namespace mfp

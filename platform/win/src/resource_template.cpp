@@ -11,53 +11,10 @@ namespace {
 using resfile::Get16;
 using resfile::Get32;
 
-bool ReadText(const std::uint8_t* base, std::size_t size, std::size_t at, DlgText* out) {
-  const std::uint32_t offset = Get32(base + at);
-  const std::uint16_t length = Get16(base + at + 4);
-  const std::uint16_t ordinal = Get16(base + at + 6);
-  out->ordinal = 0;
-  out->text.clear();
-  if (ordinal != 0) {
-    if (length != 0) return false;
-    out->ordinal = ordinal;
-    return true;
-  }
-  if (length == 0) return true;
-  if (offset % 2 != 0 || static_cast<std::uint64_t>(offset) + 2ull * length > size) return false;
-  out->text.resize(length);
-  for (std::uint16_t i = 0; i < length; ++i) out->text[i] = Get16(base + offset + 2 * i);
-  return true;
-}
-
+bool ReadText(const std::uint8_t* base, std::size_t size, std::size_t at, DlgText* out);
 // Reads one level of menu items from `*at`; popups recurse.
 bool ReadMenuLevel(const std::uint8_t* p, std::size_t size, std::size_t* at, int depth,
-                   std::vector<MenuItemInfo>* out) {
-  if (depth > 8) return false;
-  for (;;) {
-    if (*at + 2 > size) return false;
-    MenuItemInfo item;
-    const WORD flags = Get16(p + *at);
-    *at += 2;
-    item.popup = (flags & MFP_MF_POPUP) != 0;
-    item.flags = static_cast<WORD>(flags & ~(MFP_MF_POPUP | MFP_MF_END));
-    if (!item.popup) {
-      if (*at + 2 > size) return false;
-      item.id = Get16(p + *at);
-      *at += 2;
-    }
-    for (;;) {
-      if (*at + 2 > size) return false;
-      const char16_t u = Get16(p + *at);
-      *at += 2;
-      if (u == 0) break;
-      item.text.push_back(u);
-    }
-    item.separator = !item.popup && item.flags == 0 && item.id == 0 && item.text.empty();
-    if (item.popup && !ReadMenuLevel(p, size, at, depth + 1, &item.items)) return false;
-    out->push_back(std::move(item));
-    if (flags & MFP_MF_END) return true;
-  }
-}
+                   std::vector<MenuItemInfo>* out);
 
 }  // namespace
 
@@ -133,5 +90,56 @@ bool ParseAcceleratorTable(const void* data, std::size_t size, std::vector<MFP_A
   *out = std::move(entries);
   return true;
 }
+
+namespace {
+
+bool ReadText(const std::uint8_t* base, std::size_t size, std::size_t at, DlgText* out) {
+  const std::uint32_t offset = Get32(base + at);
+  const std::uint16_t length = Get16(base + at + 4);
+  const std::uint16_t ordinal = Get16(base + at + 6);
+  out->ordinal = 0;
+  out->text.clear();
+  if (ordinal != 0) {
+    if (length != 0) return false;
+    out->ordinal = ordinal;
+    return true;
+  }
+  if (length == 0) return true;
+  if (offset % 2 != 0 || static_cast<std::uint64_t>(offset) + 2ull * length > size) return false;
+  out->text.resize(length);
+  for (std::uint16_t i = 0; i < length; ++i) out->text[i] = Get16(base + offset + 2 * i);
+  return true;
+}
+
+bool ReadMenuLevel(const std::uint8_t* p, std::size_t size, std::size_t* at, int depth,
+                   std::vector<MenuItemInfo>* out) {
+  if (depth > 8) return false;
+  for (;;) {
+    if (*at + 2 > size) return false;
+    MenuItemInfo item;
+    const WORD flags = Get16(p + *at);
+    *at += 2;
+    item.popup = (flags & MFP_MF_POPUP) != 0;
+    item.flags = static_cast<WORD>(flags & ~(MFP_MF_POPUP | MFP_MF_END));
+    if (!item.popup) {
+      if (*at + 2 > size) return false;
+      item.id = Get16(p + *at);
+      *at += 2;
+    }
+    for (;;) {
+      if (*at + 2 > size) return false;
+      const char16_t u = Get16(p + *at);
+      *at += 2;
+      if (u == 0) break;
+      item.text.push_back(u);
+    }
+    item.separator = !item.popup && item.flags == 0 && item.id == 0 && item.text.empty();
+    if (item.popup && !ReadMenuLevel(p, size, at, depth + 1, &item.items)) return false;
+    out->push_back(std::move(item));
+    if (flags & MFP_MF_END) return true;
+  }
+}
+
+}  // namespace
 
 }  // namespace mfp

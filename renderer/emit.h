@@ -20,7 +20,8 @@ void EmitComment(DEVDATA* pdev, const char* text);
 // `source` and `type` of -1 are left out. `sizeName`, when given, names the
 // paper as a ubyte_array instead of the enumeration `size`. A custom paper
 // (the device's effective paper 276 or above) is sent as CustomMediaSize.
-void EmitBeginPage(DEVDATA* pdev, BYTE orientation, LONG source, LONG size, const char* sizeName, LONG type);
+// Values beyond a ubyte are refused.
+BOOL EmitBeginPage(DEVDATA* pdev, BYTE orientation, LONG source, LONG size, const char* sizeName, LONG type);
 // Also forces the next SetFont to be sent.
 void EmitEndPage(DEVDATA* pdev, WORD copies);
 void EmitSetPageDefaultCTM(DEVDATA* pdev);

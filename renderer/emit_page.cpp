@@ -48,7 +48,12 @@ void EmitComment(DEVDATA* pdev, const char* text) {
   PutOp(pdev, Op::Comment);
 }
 
-void EmitBeginPage(DEVDATA* pdev, BYTE orientation, LONG source, LONG size, const char* sizeName, LONG type) {
+BOOL EmitBeginPage(DEVDATA* pdev, BYTE orientation, LONG source, LONG size, const char* sizeName, LONG type) {
+  const auto fitsUByte = [](LONG v) { return v >= 0 && v <= 0xFF; };
+  if ((source != -1 && !fitsUByte(source)) || (type != -1 && !fitsUByte(type)) ||
+      (!sizeName && !fitsUByte(size)) || (sizeName && std::strlen(sizeName) > PXL_MAX_ARRAY)) {
+    return FALSE;
+  }
   PutUByte(pdev, orientation);
   PutAttr(pdev, Attr::Orientation);
   if (source != -1) {
@@ -71,7 +76,7 @@ void EmitBeginPage(DEVDATA* pdev, BYTE orientation, LONG source, LONG size, cons
       PutUByte(pdev, kUnitsInch);
     }
     PutAttr(pdev, Attr::CustomMediaSizeUnits);
-  } else if (sizeName && std::strlen(sizeName) <= PXL_MAX_ARRAY) {
+  } else if (sizeName) {
     PutUByteArray(pdev, reinterpret_cast<const BYTE*>(sizeName), static_cast<ULONG>(std::strlen(sizeName)));
     PutAttr(pdev, Attr::MediaSize);
   } else {
@@ -79,6 +84,7 @@ void EmitBeginPage(DEVDATA* pdev, BYTE orientation, LONG source, LONG size, cons
     PutAttr(pdev, Attr::MediaSize);
   }
   PutOp(pdev, Op::BeginPage);
+  return TRUE;
 }
 
 void EmitEndPage(DEVDATA* pdev, WORD copies) {

@@ -287,6 +287,21 @@ TEST_F(WriterTest, PathPointsAreRoundedFromFixedPoint) {
   EXPECT_EQ(job.ops[2].Find(pxl::Attr::ControlPoint2)->value.numbers, (std::vector<double>{-4, 0}));
 }
 
+TEST_F(WriterTest, BeginPageForms) {
+  EXPECT_TRUE(EmitBeginPage(&dev_, 1, -1, 0, "LETTER", 3));
+  EXPECT_TRUE(EmitBeginPage(&dev_, 0, 4, 2, nullptr, -1));
+  EXPECT_FALSE(EmitBeginPage(&dev_, 0, 256, 2, nullptr, -1));
+  EXPECT_FALSE(EmitBeginPage(&dev_, 0, 1, 0x10000, nullptr, -1));
+  const pxldump::Job job = Parsed();
+  ASSERT_EQ(job.ops.size(), 2u);
+  EXPECT_FALSE(job.ops[0].Find(pxl::Attr::MediaSource));
+  EXPECT_EQ(job.ops[0].Number(pxl::Attr::MediaType), 3);
+  EXPECT_EQ(job.ops[0].Text(pxl::Attr::MediaSize), "LETTER");
+  EXPECT_EQ(job.ops[1].Number(pxl::Attr::MediaSource), 4);
+  EXPECT_EQ(job.ops[1].Find(pxl::Attr::MediaSize)->value.type, pxl::Type::UByte);
+  EXPECT_FALSE(job.ops[1].Find(pxl::Attr::MediaType));
+}
+
 TEST_F(WriterTest, ImagesPatternsAndCharacters) {
   const Bytes data(300, 0xAA);
   EmitBeginImage(&dev_, 0, 0, 100, 3, 200, 6);

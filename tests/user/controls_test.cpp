@@ -255,7 +255,8 @@ TEST_F(ControlsTest, DropDownListChoosesWithTheNotificationsInOrder) {
 
 TEST_F(ControlsTest, EditableDropDownReportsEachEditAndSortsItsItems) {
   HWND city = Item(IDC_CITY);
-  for (const char* c : {"Oslo", "Bergen", "Troms\xf8"})  // ANSI text SendMessageA(city, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c));
+  // ANSI texts: "Troms\xf8" is the code page's spelling of Tromsø.
+  for (const char* c : {"Oslo", "Bergen", "Troms\xf8"}) SendMessageA(city, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c));
   EXPECT_EQ(ui::Items(city), (Strings{"Bergen", "Oslo", "Tromsø"}));
   SendMessageW(city, CB_LIMITTEXT, 3, 0);
   Take();

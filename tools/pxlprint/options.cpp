@@ -28,7 +28,7 @@ constexpr Choice kOrientations[] = {{"portrait", DMORIENT_PORTRAIT}, {"landscape
 constexpr Choice kOnOff[] = {{"on", 1}, {"off", 0}};
 constexpr Choice kNup[] = {{"1", 0}, {"2", 1}, {"4", 2}, {"6", 3}, {"9", 4}, {"16", 5}};
 constexpr Choice kNupOrders[] = {
-    {"right-then-down", 0}, {"left-then-down", 1}, {"down-then-right", 2}, {"down-then-left", 3}};
+    {"left-to-right", 0}, {"right-to-left", 1}, {"down-then-right", 2}, {"down-then-left", 3}};
 constexpr Choice kSources[] = {
     {"auto", DMBIN_AUTO},       {"tray1", DMBIN_UPPER},   {"tray2", DMBIN_MIDDLE},
     {"tray3", DMBIN_LOWER},     {"tray4", DMBIN_SMALLFMT}, {"tray5", DMBIN_LARGECAPACITY},
@@ -63,7 +63,7 @@ constexpr std::array kOptions = {
     OptionSpec{"copies", 'c', Field::Copies, {}, 1, 999, "N", "copies, 1 to 999"},
     OptionSpec{"collate", 0, Field::Collate, kOnOff, 0, 0, "ON/OFF", "collate copies"},
     OptionSpec{"nup", 0, Field::Nup, kNup, 0, 0, "N", "pages per sheet"},
-    OptionSpec{"nup-order", 0, Field::NupOrder, kNupOrders, 0, 0, "ORDER", "order of the pages on a sheet"},
+    OptionSpec{"nup-order", 0, Field::NupOrder, kNupOrders, 0, 0, "ORDER", "order of the pages on a sheet: rows first (left-to-right, right-to-left) or columns first"},
     OptionSpec{"border", 0, Field::Border, kOnOff, 0, 0, "ON/OFF", "frame each page on an N-up sheet"},
     OptionSpec{"scale", 0, Field::Scale, {}, 20, 400, "PERCENT", "page scale, 20 to 400 percent"},
     OptionSpec{"fit-to", 0, Field::FitTo, kPapers, 0, 0, "PAPER", "print on this paper, scaled to fit it"},

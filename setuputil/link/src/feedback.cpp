@@ -22,6 +22,10 @@ void SetMessageBoxFunction(MessageBoxFunction function) {
 
 void SetStatusTextFunction(StatusTextFunction function) { g_statusText = function; }
 
+int ShowMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return g_messageBox(owner, text, caption, type);
+}
+
 void ShowLinkMessage(HWND owner, UINT textId) {
   g_messageBox(owner, LinkText(textId), LinkText(kTextCaption), kMessageOk);
 }

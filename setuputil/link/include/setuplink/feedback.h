@@ -6,7 +6,11 @@
 
 #include "win/types.h"
 
-inline constexpr UINT kMessageOk = 0;  // the OK button alone
+inline constexpr UINT kMessageOk = 0;     // the OK button alone
+inline constexpr UINT kMessageYesNo = 4;  // Yes and No
+inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
 
 // Shows `text` with `caption` owned by `owner`; returns the button pressed.
 using MessageBoxFunction = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
@@ -17,6 +21,9 @@ using StatusTextFunction = void (*)(LPCSTR text);
 // error, status texts nowhere).
 void SetMessageBoxFunction(MessageBoxFunction function);
 void SetStatusTextFunction(StatusTextFunction function);
+
+// Shows `text` through the installed function and returns its answer.
+int ShowMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // Shows string `textId` with the caption "Local Setup - RIMO" and OK.
 void ShowLinkMessage(HWND owner, UINT textId);

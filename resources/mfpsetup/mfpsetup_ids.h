@@ -1,0 +1,67 @@
+// String ids of the setup utility's resource module, shared by the resource
+// script and the program's code.
+#pragma once
+
+#define IDS_ONE_TOUCH 1
+#define IDS_SPEED_DIAL 2
+#define IDS_GROUP 3
+#define IDS_CAPTION 4
+#define IDS_REGISTER_ONE_TOUCH 5
+#define IDS_PHONE_LABEL 6
+#define IDS_ADDRESS_LABEL 7
+#define IDS_COMBINATION_KEY 8
+#define IDS_READY 10
+#define IDS_OPEN 35
+#define IDS_SAVE_AS 36
+#define IDS_REGISTER_SPEED_DIAL 41
+#define IDS_PHONE_REQUIRED 42
+#define IDS_RANGE_43 43
+#define IDS_RANGE_44 44
+#define IDS_RANGE_45 45
+#define IDS_BATCH_HOUR_RANGE 46
+#define IDS_BATCH_MINUTE_RANGE 47
+#define IDS_RANGE_48 48
+#define IDS_FAX 50
+#define IDS_EMAIL 51
+#define IDS_PROGRAM_DIAL 52
+#define IDS_REGISTER_GROUP 55
+#define IDS_WARNING 56
+#define IDS_GROUP_ITEMS 59
+#define IDS_COM1 60
+#define IDS_COM2 61
+#define IDS_COM3 62
+#define IDS_COM4 63
+#define IDS_BAUD_19200 64
+#define IDS_BAUD_38400 65
+#define IDS_IO_PORT 66
+#define IDS_CONNECTION_SPEED 67
+#define IDS_PORT_ERROR 68
+#define IDS_MEMBERS_REQUIRED 138
+#define IDS_TRANSFER_ERROR 141
+#define IDS_ADDRESS_REQUIRED 174
+#define IDS_DATA_FILES 177
+#define IDS_NEW_FILE 178
+#define IDS_SAVE 179
+#define IDS_ADDRESS_INVALID 180
+#define IDS_UPLOAD_QUESTION 181
+#define IDS_DOWNLOAD_QUESTION 182
+#define IDS_DOUBLE_BYTE 184
+#define IDS_GROUP_NAME_REQUIRED 334
+
+// Texts the lists and warnings show whose numbers this module chooses.
+#define IDS_COLUMN_NUMBER 2100
+#define IDS_COLUMN_NAME 2101
+#define IDS_COLUMN_ADDRESS 2102
+#define IDS_COLUMN_SUB_OR_ENCODE 2103
+#define IDS_COLUMN_SID 2104
+#define IDS_COLUMN_BATCH_TIME 2105
+#define IDS_COLUMN_SPEED 2106
+#define IDS_SPEED_9600 2110
+#define IDS_SPEED_14400 2111
+#define IDS_SPEED_33600 2112
+#define IDS_ENCODE_MH 2120
+#define IDS_ENCODE_MR 2121
+#define IDS_ENCODE_MMR 2122
+#define IDS_ENCODE_JBIG 2123
+#define IDS_KEY_HOLDS_GROUP 2130
+#define IDS_KEY_HOLDS_ONE_TOUCH 2131

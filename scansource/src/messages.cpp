@@ -1,0 +1,52 @@
+#include <cstdio>
+
+#include "scanlink/messages.h"
+#include "win/module.h"
+
+namespace {
+
+ScanMessageFunction g_messageFunction = nullptr;
+HMODULE g_strings = nullptr;
+bool g_stringsTried = false;
+
+int WriteToStandardError(HWND, LPCSTR text, LPCSTR caption, UINT) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  return 1;
+}
+
+HMODULE Strings() {
+  if (!g_strings && !g_stringsTried) {
+    g_stringsTried = true;
+    g_strings = LoadLibraryA("mfpscan.res");
+  }
+  return g_strings;
+}
+
+}  // namespace
+
+void SetScanMessageFunction(ScanMessageFunction function) { g_messageFunction = function; }
+
+void SetScanStrings(HMODULE module) {
+  g_strings = module;
+  g_stringsTried = module != nullptr;
+}
+
+void LoadScanText(UINT id, char* text, int size) {
+  if (size <= 0) return;
+  const HMODULE strings = Strings();
+  if (!strings || LoadStringA(strings, id, text, size) <= 0) std::snprintf(text, static_cast<size_t>(size), "Error Code = %u", id);
+}
+
+void ShowScanMessage(HWND owner, UINT id) {
+  char text[256];
+  char caption[64];
+  LoadScanText(id, text, sizeof text);
+  const HMODULE strings = Strings();
+  if (!strings || LoadStringA(strings, kStrProductName, caption, sizeof caption) <= 0) caption[0] = '\0';
+  const UINT type = kBoxOk | (id == kStrNoMemory ? kBoxExclamation : kBoxStop);
+  (g_messageFunction ? g_messageFunction : WriteToStandardError)(owner, text, caption, type);
+}
+
+void ShowErrorCodeMessage(HWND owner, BYTE code) {
+  ShowScanMessage(owner, kStrErrorCodeFirst + (code > kErrorCodeMax ? 0 : code));
+}

@@ -82,7 +82,6 @@ struct DEVDATA {
   LONG lPrevOriginX;
   LONG lPrevOriginY;
   FLOAT fPageScale;
-  DWORD dwSheetCount;            // sheets begun in this job
   void* pTextState;              // text and font working state
   RECTL rclLastClip;
   DWORD bClipCached;             // rclLastClip holds the clip rectangle sent

@@ -82,7 +82,6 @@ void BeginSheet(DEVDATA* pdev, LONG paper) {
   const BYTE source = Lookup(kMediaSources, std::size(kMediaSources), dm.dm.dmDefaultSource, 1);
   const BYTE size = Lookup(kMediaSizes, std::size(kMediaSizes), paper, 0);
   EmitBeginPage(pdev, orientation, source, size, nullptr, -1);
-  ++pdev->dwSheetCount;
 }
 
 // Frames the current slot: a black two-pixel rectangle round the logical page.
@@ -140,10 +139,7 @@ extern "C" BOOL DrvStartPage(SURFOBJ* pso) {
   ++pdev->dwPageCount;
   const LONG paper = EffectivePaperOf(pdev);
   const bool first = pdev->dwPageCount == 1;
-  if (first) {
-    pdev->dwSheetCount = 0;
-    WriteJobStart(pdev);
-  }
+  if (first) WriteJobStart(pdev);
   // A slot beyond the sheet (the pages per sheet shrank in a reset) starts a
   // new sheet as a changed paper does.
   const bool slotBeyondSheet = pdev->dwNupSlot >= PagesPerSheet(pdev);

@@ -1,6 +1,7 @@
 // Windows, classes, window data, focus, geometry, the message queue and
 // timers on the test clock.
 #include "fixture.h"
+#include "win/error.h"
 
 namespace {
 

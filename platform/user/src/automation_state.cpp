@@ -141,7 +141,7 @@ int AnswerMessageBox(HWND, std::u16string_view text16, std::u16string_view capti
     if ((!e.text.empty() && e.text != text) || (!e.caption.empty() && e.caption != caption)) {
       RecordFailure("message box \"" + caption + "\": " + text + " -- expected \"" + e.caption + "\": " + e.text);
     } else if (std::find(buttons.begin(), buttons.end(), e.answer) == buttons.end()) {
-      RecordFailure("message box \"" + caption + "\" has no button " + std::to_string(e.answer));
+      RecordFailure("message box \"" + caption + "\": " + text + " -- has no button " + std::to_string(e.answer));
     } else {
       answer = e.answer;
     }

@@ -113,7 +113,7 @@ bool LocaleValue(LCTYPE type, std::string& out) {
       }
       const std::string territory = TerritoryOf(LocaleFor("LC_MEASUREMENT"));
       const bool inches = territory.empty() || mfp::TerritoryUsesInches(territory.c_str());
-      out = inches ? "1" : "0";
+      out.assign(1, inches ? '1' : '0');
       return true;
     }
     default:

@@ -1,5 +1,8 @@
 // Message boxes answered by script, unanswered and unexpected ones, and
 // WinHelp requests.
+#include <iostream>
+#include <sstream>
+
 #include "fixture.h"
 
 class MessageBoxTest : public UserTest {};
@@ -53,4 +56,32 @@ TEST_F(MessageBoxTest, WinHelpRecordsEachRequest) {
   EXPECT_EQ(help[0].command, static_cast<UINT>(HELP_CONTEXT));
   EXPECT_EQ(help[0].data, 120u);
   EXPECT_EQ(help[1].command, static_cast<UINT>(HELP_QUIT));
+}
+
+TEST_F(MessageBoxTest, TerminalModeAsksOnTheTerminal) {
+  ui::SetMode(ui::Mode::kTerminal);
+  struct Case {
+    const char* input;
+    UINT type;
+    int answer;
+  };
+  const Case cases[] = {
+      {"n\n", MB_YESNO, IDNO},
+      {"1\n", MB_YESNO, IDYES},
+      {"maybe\nyes\n", MB_YESNO, IDYES},              // asked again until it is a button
+      {"", MB_YESNO | MB_DEFBUTTON2, IDNO},          // end of input: the default button
+      {"\n", MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+      {"", MB_OK, IDOK},                             // nothing to choose
+  };
+  std::streambuf* saved = std::cin.rdbuf();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.input);
+    std::istringstream in(k.input);
+    std::cin.rdbuf(in.rdbuf());
+    std::cin.clear();
+    EXPECT_EQ(MessageBoxA(nullptr, "Overwrite the file?", "Setup", k.type), k.answer);
+  }
+  std::cin.rdbuf(saved);
+  std::cin.clear();
+  ui::SetMode(ui::Mode::kHeadless);
 }

@@ -182,3 +182,38 @@ TEST_F(RenderTest, WindowDcAndPaintStructCoverTheWindow) {
   UpdateWindow(GetDlgItem(dialog, IDC_SWATCH));  // nothing invalid any more
   EXPECT_EQ(drawn.states.size(), 1u);
 }
+
+TEST_F(RenderTest, StandardControlsPaintTheirTextAndState) {
+  HWND controls = CreateDialogParamA(module, MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, Picture, 0);
+  ASSERT_NE(controls, nullptr);
+  ShowWindow(controls, SW_SHOW);
+  SetDlgItemTextA(controls, IDC_NAME, "Alice");
+  SetDlgItemTextA(controls, IDC_PASSWORD, "secret");
+  CheckDlgButton(controls, IDC_CHECK, BST_CHECKED);
+  for (const char* p : {"Letter", "A4"}) SendDlgItemMessageA(controls, IDC_PAPER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p));
+  SendDlgItemMessageA(controls, IDC_PAPER, CB_SETCURSEL, 1, 0);
+  for (const char* r : {"one", "two", "three"}) SendDlgItemMessageA(controls, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r));
+  SendDlgItemMessageA(controls, IDC_LIST, LB_SETCURSEL, 1, 0);
+  const std::string path = PngPath("controls.png");
+  ASSERT_TRUE(ui::RenderToPng(controls, path.c_str()));
+  Keep(path, "controls.png");
+  Png png(path);
+  ASSERT_TRUE(png.ok());
+
+  // Counts the pixels of a colour inside a control's rectangle.
+  auto count = [&](int id, COLORREF colour) {
+    RECT dlg, r;
+    GetWindowRect(controls, &dlg);
+    GetWindowRect(GetDlgItem(controls, id), &r);
+    int n = 0;
+    for (int y = r.top - dlg.top; y < r.bottom - dlg.top; ++y)
+      for (int x = r.left - dlg.left; x < r.right - dlg.left; ++x) n += png.At(x, y) == colour;
+    return n;
+  };
+  EXPECT_GT(count(IDOK, RGB(0, 0, 0)), 10);          // the default button's frame and label
+  EXPECT_GT(count(IDC_NAME, RGB(255, 255, 255)), 100);  // an edit's white field
+  EXPECT_GT(count(IDC_LIST, GetSysColor(COLOR_HIGHLIGHT)), 20);  // the selected row
+  EXPECT_GT(count(IDC_READONLY, GetSysColor(COLOR_BTNFACE)), 100);  // read-only: no white field
+  EXPECT_GT(count(IDC_ICON, RGB(255, 220, 0)), 10);  // the icon's yellow middle
+  DestroyWindow(controls);
+}

@@ -117,10 +117,33 @@ void OnEditCommand(HWND hwnd, ComboState* s, WPARAM wp) {
   }
 }
 
+int ItemHeight(Window* w, ComboState* s) {
+  if (s->itemHeight) return s->itemHeight;
+  TEXTMETRICW tm{};
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, FontOf(w));
+  GetTextMetricsW(dc, &tm);
+  DeleteDC(dc);
+  return tm.tmHeight + 2;
+}
+
+// A drop-down combo box is one line high on screen; the height its
+// template gives includes the list that drops down.
+void FitHeight(HWND hwnd, Window* w, ComboState* s) {
+  if (TypeOf(w) == CBS_SIMPLE) return;
+  const int height = ItemHeight(w, s) + 6;
+  SetWindowPos(hwnd, nullptr, 0, 0, w->rect.right - w->rect.left, height, SWP_NOMOVE | SWP_NOZORDER);
+  if (s->edit && WindowOf(s->edit)) {
+    const int width = w->rect.right - w->rect.left - 20;
+    MoveWindow(s->edit, 2, 2, width > 0 ? width : 0, height - 4, FALSE);
+  }
+}
+
 LRESULT OnCreate(HWND hwnd, Window* w, ComboState* s) {
   s->list.sorted = (w->style & CBS_SORT) != 0;
   s->list.hasStrings =
       !(w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (w->style & CBS_HASSTRINGS);
+  FitHeight(hwnd, w, s);
   if (!Editable(w)) return 0;
   const RECT r = ClientRect(w);
   s->edit = CreateWindowExW(0, u"Edit", w->text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 2,
@@ -205,14 +228,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_GETEDITSEL: return s->edit ? SendMessageW(s->edit, EM_GETSEL, wp, lp) : CB_ERR;
     case CB_SHOWDROPDOWN: Drop(hwnd, s, wp != 0); return TRUE;
     case CB_GETDROPPEDSTATE: return s->dropped ? TRUE : FALSE;
-    case CB_GETITEMHEIGHT: {
-      TEXTMETRICW tm{};
-      HDC dc = CreateCompatibleDC(nullptr);
-      SelectObject(dc, FontOf(w));
-      GetTextMetricsW(dc, &tm);
-      DeleteDC(dc);
-      return s->itemHeight ? s->itemHeight : tm.tmHeight + 2;
-    }
+    case CB_GETITEMHEIGHT: return ItemHeight(w, s);
     case CB_SETITEMHEIGHT: s->itemHeight = static_cast<int>(LOWORD(lp)); return 0;
     case kMsgChooseItem:
       if (!s->list.Valid(wp) || (w->style & WS_DISABLED)) return FALSE;
@@ -235,7 +251,9 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_SETFONT:
       if (s->edit) SendMessageW(s->edit, WM_SETFONT, wp, lp);
-      return DefWindowProcW(hwnd, msg, wp, lp);
+      DefWindowProcW(hwnd, msg, wp, lp);
+      FitHeight(hwnd, w, s);
+      return 0;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lp) == s->edit && s->edit) OnEditCommand(hwnd, s, wp);
       return 0;

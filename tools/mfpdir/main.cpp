@@ -1,0 +1,355 @@
+// mfpdir: the machine's fax directory from a Linux terminal. Downloads the
+// directory and settings into the setup utility's data file, lists and edits
+// the One Touch keys, Speed Dial numbers and Groups in it with the setup
+// utility's own rules, and uploads it again.
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "../mfpctl/textbar.h"
+#include "machinelink/block.h"
+#include "machinelink/port.h"
+#include "setupdata/datafile.h"
+#include "setupdata/document.h"
+#include "setupdata/machine_info.h"
+#include "setupdir/entry.h"
+#include "setupdir/texts.h"
+#include "setuplink/connect.h"
+#include "setuplink/feedback.h"
+#include "setuplink/tables.h"
+#include "tool.h"
+
+RunSettings g_run;
+
+namespace {
+
+std::string g_filePath;  // the data file named on the command line
+TextBar g_bar{stderr, "", false};
+bool g_portMessageShown = false;
+
+void Usage(std::FILE* out) {
+  std::fputs(
+      "usage: mfpdir [options] COMMAND FILE [ARGS] [FIELD OPTIONS]\n"
+      "Keeps the machine's fax directory (One Touch keys 01..27, Speed Dial\n"
+      "numbers 001..100, Groups) in a setup data file (.DAT), edits it with the\n"
+      "setup utility's rules and moves it to and from the machine.\n"
+      "\n"
+      "options (before COMMAND):\n"
+      "  --port COMn      port for download and upload (default: the file's, else COM2)\n"
+      "  --speed BAUD     19200 or 38400 (default: the file's, else 38400)\n"
+      "  --device PATH    the device that plays the port (else MFP_COMn, else\n"
+      "                   /dev/ttyS<n-1>)\n"
+      "  --backup PATH    the backup file (default KORDARIMO.BAK beside mfpdir)\n"
+      "  --yes            answer Yes when a key's Group or entry would be overwritten\n"
+      "  --no-progress    no progress bar\n"
+      "  --help           show this text\n"
+      "\n"
+      "commands:\n"
+      "  new FILE                       write a data file with an empty directory\n"
+      "  download FILE                  read directory and settings from the machine\n"
+      "  upload FILE                    write directory and settings to the machine\n"
+      "  list FILE onetouch|speeddial|group\n"
+      "                                 the directory as the setup utility lists it\n"
+      "  members FILE N                 the members of the Group on One Touch key N\n"
+      "  set FILE onetouch|speeddial N [--fax NUMBER | --email ADDRESS]\n"
+      "      [--name TEXT] [--sub DIGITS] [--sid DIGITS] [--hour H] [--minute M]\n"
+      "      [--speed 9.6K|14.4K|33.6K] [--encode MH|MR|MMR]\n"
+      "                                 register or edit an entry (a number ending\n"
+      "                                 in '+' makes a combination key)\n"
+      "  group FILE N [--name TEXT] [--add onetouch:K|speeddial:K]...\n"
+      "      [--remove onetouch:K|speeddial:K]...\n"
+      "                                 register or edit the Group on One Touch key N\n"
+      "                                 (adding a Group adds its members)\n"
+      "  delete FILE onetouch|speeddial|group N\n"
+      "  copy FILE onetouch|speeddial|group FROM TO\n"
+      "  cut FILE onetouch|speeddial|group FROM TO\n"
+      "  info FILE [--name TEXT] [--phone NUMBER] [--port COMn] [--speed BAUD]\n"
+      "                                 show or edit the machine information\n"
+      "\n"
+      "examples:\n"
+      "  mfpdir --port COM1 download office.dat\n"
+      "  mfpdir list office.dat onetouch\n"
+      "  mfpdir set office.dat speeddial 12 --fax 0312345678 --name \"BRANCH\" --speed 14.4K\n"
+      "  mfpdir set office.dat onetouch 6 --email sales@example.com --name SALES --encode MMR\n"
+      "  mfpdir group office.dat 8 --name TEAM --add onetouch:1 --add speeddial:12\n"
+      "  mfpdir upload office.dat\n"
+      "\n"
+      "Exit status: 0 done, 1 transfer failed, 2 refused, 3 no connection,\n"
+      "4 the data file cannot be read or written.\n",
+      out);
+}
+
+int MessageToTerminal(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+  if (std::strcmp(text, SetupText(IDS_PORT_ERROR)) == 0) g_portMessageShown = true;
+  std::string shown = text;
+  for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 2)) shown.replace(at, 1, "\n  ");
+  if (type == kMessageYesNo) {
+    std::fprintf(stderr, "mfpdir: %s: %s\n", caption, shown.c_str());
+    std::fprintf(stderr, "mfpdir: %s\n", g_run.yes ? "answered Yes (--yes)" : "answered No (use --yes to overwrite)");
+    return g_run.yes ? kAnswerYes : kAnswerNo;
+  }
+  std::fprintf(stderr, "mfpdir: %s\n", shown.c_str());
+  return kAnswerOk;
+}
+
+void StatusToBar(LPCSTR text) { std::snprintf(g_bar.label, sizeof g_bar.label, "%s", text); }
+
+// The file dialog of the command line: the file named on it.
+int FileFromCommandLine(HWND, char* path, FileDialogMode, LPCSTR, LPCSTR) {
+  std::snprintf(path, kDocumentPathLimit, "%s", g_filePath.c_str());
+  return 1;
+}
+
+bool ParsePort(const char* text, int* index) {
+  if (strncasecmp(text, "com", 3) == 0) text += 3;
+  if (text[0] < '1' || text[0] > '4' || text[1]) return false;
+  *index = text[0] - '1';
+  return true;
+}
+
+bool ParseBaud(const char* text, int* index) {
+  for (int i = 0; i < 2; ++i) {
+    if (std::strcmp(text, SetupText(IDS_BAUD_19200 + i)) == 0) {
+      *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Connection {
+  int portIndex = -1;  // -1: the file's
+  int baudIndex = -1;
+};
+
+// Connects with the record's port and speed, after the command line's
+// choices have been stored in it.
+int ConnectMachine(const Connection& c) {
+  if (c.portIndex >= 0) g_machineInfo.portIndex = static_cast<BYTE>(c.portIndex);
+  if (c.baudIndex >= 0) g_machineInfo.baudIndex = static_cast<BYTE>(c.baudIndex);
+  if (g_machineInfo.portIndex > 3) g_machineInfo.portIndex = 1;
+  if (g_machineInfo.baudIndex > 1) g_machineInfo.baudIndex = 1;
+  const int com = g_machineInfo.portIndex + 1;
+  const DWORD baud = kBaudRates[g_machineInfo.baudIndex];
+  g_portMessageShown = false;
+  if (Connect(nullptr, com, baud) != INVALID_HANDLE_VALUE) return kExitOk;
+  if (!g_portMessageShown) Complain("the machine does not answer on COM%d at %u baud", com, baud);
+  return kExitConnect;
+}
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+int CommandNew() {
+  ResetDocument();
+  for (auto [table, size] : {std::pair<BYTE*, size_t>{g_oneTouchTable, sizeof g_oneTouchTable},
+                             {g_speedDialTable, sizeof g_speedDialTable},
+                             {g_storedBlockA, sizeof g_storedBlockA},
+                             {g_storedBlockB, sizeof g_storedBlockB},
+                             {g_storedBlockC, sizeof g_storedBlockC},
+                             {g_machineRecordBlock, sizeof g_machineRecordBlock},
+                             {g_optionStatusBlock, sizeof g_optionStatusBlock}})
+    std::memset(table, 0, size);
+  return SaveFile() ? kExitOk : kExitFile;
+}
+
+int CommandDownload(const Connection& c) {
+  // An existing file is the document the download replaces; a file that is
+  // not a data file is never overwritten.
+  if (FileExists(g_filePath) && !OpenFile(g_filePath)) return kExitFile;
+  if (int status = ConnectMachine(c)) return status;
+  const int ok = DownloadAll(nullptr);
+  ClosePort();
+  if (!ok) {
+    Complain("nothing was written to %s", g_filePath.c_str());
+    return kExitTransfer;
+  }
+  g_dataPresent = true;
+  WriteBackupFile();
+  if (!SaveFile()) return kExitFile;
+  std::printf("downloaded into %s\n", g_filePath.c_str());
+  return kExitOk;
+}
+
+int CommandUpload(const Connection& c) {
+  if (!OpenFile(g_filePath)) return kExitFile;
+  if (int status = ConnectMachine(c)) return status;
+  // The data file keeps 100 Speed Dial records; the machine's 900 bytes
+  // after them are read first so that the upload gives them back as they
+  // are instead of overwriting them.
+  const DWORD tail = kSpeedDialTableSize - kFileSpeedDialBytes;
+  if (!ReadBlock(g_speedDialTable + kFileSpeedDialBytes, kSpeedDialArea.address + kFileSpeedDialBytes,
+                 static_cast<LONG>(tail))) {
+    ClosePort();
+    ShowSetupMessage(nullptr, IDS_TRANSFER_ERROR, kMessageOk);
+    Complain("nothing was written to the machine");
+    return kExitTransfer;
+  }
+  const int ok = UploadAll(nullptr);
+  ClosePort();
+  if (!ok) return kExitTransfer;
+  std::printf("uploaded %s\n", g_filePath.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
+void Complain(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::fputs("mfpdir: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  va_end(args);
+}
+
+const std::string& FilePath() { return g_filePath; }
+
+bool OpenFile(const std::string& path) {
+  g_filePath = path;
+  if (!OpenDocument(nullptr)) {
+    Complain("%s is not a readable data file (16,469 bytes starting \"CMC\"); nothing was changed", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool SaveFile() {
+  if (!SaveDocument(nullptr)) {
+    Complain("cannot write %s", g_filePath.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ParseView(const std::string& text, ListView* view) {
+  if (text == "onetouch") *view = kListOneTouch;
+  else if (text == "speeddial") *view = kListSpeedDial;
+  else if (text == "group") *view = kListGroup;
+  else return false;
+  return true;
+}
+
+bool ParseRecord(const std::string& text, int count, int* index) {
+  char* end = nullptr;
+  const long number = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || number < 1 || number > count) {
+    Complain("record number %s: must be 1..%d", text.c_str(), count);
+    return false;
+  }
+  *index = static_cast<int>(number - 1);
+  return true;
+}
+
+int main(int argc, char** argv) {
+  Connection connection;
+  const char* device = nullptr;
+  bool progress = true;
+  int i = 1;
+  for (; i < argc && argv[i][0] == '-'; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      return kExitOk;
+    }
+    if (arg == "--no-progress") {
+      progress = false;
+      continue;
+    }
+    if (arg == "--yes") {
+      g_run.yes = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      Complain("%s needs a value (see --help)", arg.c_str());
+      return kExitRefused;
+    }
+    const char* value = argv[++i];
+    if (arg == "--port") {
+      if (!ParsePort(value, &connection.portIndex)) {
+        Complain("the port is COM1, COM2, COM3 or COM4");
+        return kExitRefused;
+      }
+    } else if (arg == "--speed") {
+      SelectSetupResources();
+      if (!ParseBaud(value, &connection.baudIndex)) {
+        Complain("the speed is 19200 or 38400");
+        return kExitRefused;
+      }
+    } else if (arg == "--device") {
+      device = value;
+    } else if (arg == "--backup") {
+      SetBackupFilePath(value);
+    } else {
+      Complain("unknown option %s (see --help)", arg.c_str());
+      return kExitRefused;
+    }
+  }
+  if (argc - i < 2) {
+    Usage(stderr);
+    return kExitRefused;
+  }
+  const std::string command = argv[i];
+  g_filePath = argv[i + 1];
+  if (g_filePath.empty() || g_filePath.size() >= static_cast<size_t>(kDocumentPathLimit)) {
+    Complain("the file name must have 1 to %d characters", kDocumentPathLimit - 1);
+    return kExitRefused;
+  }
+  Arguments a;
+  for (int k = i + 2; k < argc; ++k) {
+    const std::string word = argv[k];
+    if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
+      if (k + 1 >= argc) {
+        Complain("%s needs a value (see --help)", word.c_str());
+        return kExitRefused;
+      }
+      a.options.emplace_back(word.substr(2), argv[++k]);
+    } else {
+      a.words.push_back(word);
+    }
+  }
+
+  SelectSetupResources();
+  SetMessageBoxFunction(MessageToTerminal);
+  SetStatusTextFunction(StatusToBar);
+  SetFileDialogFunction(FileFromCommandLine);
+  ProgressView view = TextBarView(&g_bar);
+  if (progress && isatty(STDERR_FILENO)) SetProgressView(&view);
+  // The program starts as the setup utility does: the last run's tables,
+  // port and speed from the backup, but no document.
+  ResetDocument();
+  LoadBackupFile();
+  if (connection.portIndex >= 0 || connection.baudIndex >= 0 || device) {
+    if (command != "download" && command != "upload") {
+      Complain("--port, --speed and --device before the command are for download and upload");
+      return kExitRefused;
+    }
+  }
+  if (device) {
+    const int com = (connection.portIndex >= 0 ? connection.portIndex : g_machineInfo.portIndex % 4) + 1;
+    const std::string variable = "MFP_COM" + std::to_string(com);
+    setenv(variable.c_str(), device, 1);
+  }
+
+  int status = kExitRefused;
+  const bool plain = a.words.empty() && a.options.empty();
+  if (command == "new" && plain) status = CommandNew();
+  else if (command == "download" && plain) status = CommandDownload(connection);
+  else if (command == "upload" && plain) status = CommandUpload(connection);
+  else if (command == "list") status = CommandList(a);
+  else if (command == "members") status = CommandMembers(a);
+  else if (command == "set") status = CommandSet(a);
+  else if (command == "group") status = CommandGroup(a);
+  else if (command == "delete") status = CommandDelete(a);
+  else if (command == "copy") status = CommandCopy(a, false);
+  else if (command == "cut") status = CommandCopy(a, true);
+  else if (command == "info") status = CommandInfo(a);
+  else Complain("bad command line (see --help)");
+  // As the utility does when it ends: the backup holds the tables.
+  if (g_dataPresent) WriteBackupFile();
+  return status;
+}

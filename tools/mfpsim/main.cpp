@@ -1,4 +1,5 @@
-// mfpsim: the machine on a pseudo-terminal, for the setup utility's link.
+// mfpsim: the machine on a pseudo-terminal, for the setup utility's link
+// and the scanner source.
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "pty.h"
 #include "sim.h"
 
 namespace {
@@ -37,8 +39,38 @@ void Usage(std::FILE* out) {
       "                   cmd limits the fault to replies to that command, nth to\n"
       "                   the nth such reply\n"
       "  --link PATH      also make PATH a symbolic link to the device\n"
+      "\n"
+      "scanning side:\n"
+      "  --scan-page FILE       scan this PBM page (default: a built-in test chart)\n"
+      "  --scan-two-line        code JBIG pages with the two-line template\n"
+      "  --scan-frame N         coded bytes per data frame (default 4096)\n"
+      "  --scan-lines N         end the page after N lines (a short page)\n"
+      "  --scan-refuse CODE     refuse every scan command with error CODE (0..255)\n"
+      "  --scan-end CODE        end every page with error CODE\n"
+      "  --scan-damage-line N   damage line N of Modified Huffman pages\n"
+      "  --scan-width-delta N   announce N bytes more per line than asked\n"
+      "  --feeder               documents wait in the feeder\n"
+      "  --mh-only              the machine codes with Modified Huffman only\n"
+      "  --jam                  a document is jammed\n"
+      "  --not-ready            the scanner reports itself not ready\n"
+      "  --silent-link PATH     also open a second line that never answers and make\n"
+      "                         PATH a symbolic link to it (a port without the machine)\n"
+      "  damaged data frames: --fault bad-end-mark,cmd=09,nth=N (N counts the\n"
+      "  replies to 09: 1 carries the first frame); silence mid-page:\n"
+      "  --fault silence,cmd=09,nth=N\n"
       "  --help           show this text\n",
       out);
+}
+
+// A whole number in lo..hi, or exit with a usage error.
+int Number(const char* text, int lo, int hi) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 0);
+  if (!*text || *end || v < lo || v > hi) {
+    std::fprintf(stderr, "mfpsim: '%s' is not a number in %d..%d\n", text, lo, hi);
+    std::exit(2);
+  }
+  return static_cast<int>(v);
 }
 
 }  // namespace
@@ -49,7 +81,9 @@ int main(int argc, char** argv) {
   SimDefaultImage(&config.image);
   std::string imagePath;
   std::string linkPath;
+  std::string silentLinkPath;
   bool save = false;
+  bool jbig = true, feeder = false, jam = false, notReady = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -86,6 +120,32 @@ int main(int argc, char** argv) {
       config.faults.push_back(fault);
     } else if (arg == "--link") {
       linkPath = value("--link");
+    } else if (arg == "--silent-link") {
+      silentLinkPath = value("--silent-link");
+    } else if (arg == "--scan-page") {
+      config.scanner.pbmPath = value("--scan-page");
+    } else if (arg == "--scan-two-line") {
+      config.scanner.twoLine = true;
+    } else if (arg == "--scan-frame") {
+      config.scanner.frameSize = static_cast<DWORD>(Number(value("--scan-frame"), 1, 65535));
+    } else if (arg == "--scan-lines") {
+      config.scanner.pageLines = static_cast<DWORD>(Number(value("--scan-lines"), 1, 100000));
+    } else if (arg == "--scan-refuse") {
+      config.scanner.refuseCode = Number(value("--scan-refuse"), 0, 255);
+    } else if (arg == "--scan-end") {
+      config.scanner.endCode = static_cast<BYTE>(Number(value("--scan-end"), 0, 254));
+    } else if (arg == "--scan-damage-line") {
+      config.scanner.damageMhLine = Number(value("--scan-damage-line"), 0, 100000);
+    } else if (arg == "--scan-width-delta") {
+      config.scanner.widthDelta = Number(value("--scan-width-delta"), -1000, 1000);
+    } else if (arg == "--feeder") {
+      feeder = true;
+    } else if (arg == "--mh-only") {
+      jbig = false;
+    } else if (arg == "--jam") {
+      jam = true;
+    } else if (arg == "--not-ready") {
+      notReady = true;
     } else {
       std::fprintf(stderr, "mfpsim: unknown option %s (see --help)\n", arg.c_str());
       return 2;
@@ -103,6 +163,7 @@ int main(int argc, char** argv) {
     }
   }
   if (save) config.savePath = imagePath;
+  SimSetScanStatus(config.image.machineRecord, jbig, feeder, jam, notReady);
 
   // Signals are taken by this thread alone, with sigwait.
   sigset_t signals;
@@ -127,6 +188,21 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  SimPty silent;
+  if (!silentLinkPath.empty()) {
+    if (!OpenSimPty(&silent, &error)) {
+      std::fprintf(stderr, "mfpsim: %s\n", error.c_str());
+      SimDestroy(sim);
+      return 1;
+    }
+    unlink(silentLinkPath.c_str());
+    if (symlink(silent.slavePath.c_str(), silentLinkPath.c_str()) != 0) {
+      std::fprintf(stderr, "mfpsim: cannot link %s: %s\n", silentLinkPath.c_str(), std::strerror(errno));
+      CloseSimPty(&silent);
+      SimDestroy(sim);
+      return 1;
+    }
+  }
   SimStart(sim);
   std::printf("%s\n", device.c_str());
   std::fflush(stdout);
@@ -146,6 +222,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!linkPath.empty()) unlink(linkPath.c_str());
+  if (!silentLinkPath.empty()) {
+    unlink(silentLinkPath.c_str());
+    CloseSimPty(&silent);
+  }
   SimDestroy(sim);
   return status;
 }

@@ -57,6 +57,8 @@ struct Simulator {
   Clock::time_point rxLineFree{};  // when the received bytes have finished arriving on the wire
   Clock::time_point txLineFree{};
 
+  SimScanSession* scan = nullptr;  // the page being sent
+
   std::atomic<bool> stop{false};
   std::thread thread;
 };
@@ -168,6 +170,10 @@ bool OnFinishUpload(Simulator& sim, const BYTE*, DWORD, Reply* r) {
   return true;
 }
 
+bool OnScan(Simulator& sim, const BYTE* f, DWORD size, Reply* r) {
+  return SimScanAnswer(&sim.scan, sim.config.scanner, f, size, r);
+}
+
 struct Handler {
   BYTE command;
   bool (*answer)(Simulator& sim, const BYTE* frame, DWORD size, Reply* reply);
@@ -178,7 +184,7 @@ constexpr Handler kHandlers[] = {
     {0x8E, OnHandshake, false},     {0xCA, OnReadOneTouch, false},  {0xC8, OnWriteOneTouch, true},
     {0xCE, OnReadSpeedDial, false}, {0xCC, OnWriteSpeedDial, true}, {0xC3, OnSetAddress, false},
     {0xC4, OnReadMemory, false},    {0xC6, OnWriteMemory, false},   {0xD4, OnReadOptions, false},
-    {0x83, OnReadMachineRecord, false}, {0xD2, OnFinishUpload, true},
+    {0x83, OnReadMachineRecord, false}, {0xD2, OnFinishUpload, true}, {0x09, OnScan, false},
 };
 
 // --- faults -----------------------------------------------------------------
@@ -387,6 +393,7 @@ void SimDestroy(Simulator* sim) {
   if (!sim) return;
   SimStop(sim);
   CloseSimPty(&sim->pty);
+  SimScanFree(sim->scan);
   delete sim;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image.h"
+#include "scan_side.h"
 #include "win/types.h"
 
 enum SimFaultKind : int {
@@ -35,6 +36,7 @@ struct SimConfig {
   std::vector<SimFault> faults;
   bool keepLog = true;  // remember every request frame
   std::string savePath;  // when set, the image is saved after FinishUpload and record writes
+  SimScanner scanner;    // the scanning side (status bits live in image.machineRecord)
 };
 
 // A request as it arrived; `oneRead` when all its bytes came in one read,

@@ -1,10 +1,21 @@
 #include "setuplink/upload_merge.h"
 
-// The settings model is not part of the program yet: the machine
-// configuration is not derived, and the merge leaves the fetched blocks
-// exactly as the machine sent them, so an upload writes back the machine's
-// own settings unchanged.
+namespace {
 
-void OnSettingsBlocksFetched() {}
+SettingsStepFunction g_fetched = nullptr;
+SettingsStepFunction g_merge = nullptr;
 
-void MergeSettingsIntoFetchedBlocks() {}
+}  // namespace
+
+void SetUploadMergeFunctions(SettingsStepFunction fetched, SettingsStepFunction merge) {
+  g_fetched = fetched;
+  g_merge = merge;
+}
+
+void OnSettingsBlocksFetched() {
+  if (g_fetched) g_fetched();
+}
+
+void MergeSettingsIntoFetchedBlocks() {
+  if (g_merge) g_merge();
+}

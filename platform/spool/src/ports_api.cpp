@@ -64,7 +64,7 @@ BOOL DeliverRecords(std::size_t count, LPBYTE buffer, DWORD cbBuf, LPDWORD pcbNe
     return FALSE;
   }
   *pcbNeeded = static_cast<DWORD>(needed);
-  if (!buffer || cbBuf < needed) {
+  if (cbBuf < needed || (needed > 0 && !buffer)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }

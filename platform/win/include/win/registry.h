@@ -20,6 +20,7 @@
 // ERROR_KEY_DELETED.
 #pragma once
 
+#include "win/error.h"
 #include "win/file.h"
 #include "win/types.h"
 

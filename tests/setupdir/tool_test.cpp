@@ -23,6 +23,7 @@ struct RunResult {
 
 constexpr DWORD kOneTouchAddress = 0xC01100;
 constexpr DWORD kSpeedDialAddress = 0xC020D2;
+constexpr DWORD kSettingsC = 0xC00500;
 
 class DirectoryTool : public ::testing::Test {
  protected:
@@ -109,8 +110,17 @@ TEST_F(DirectoryTool, DownloadEditUploadChangesExactlyTheEditedRecords) {
   EXPECT_EQ(r.output.find("001  HEAD OFFICE"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("002  SALES"), std::string::npos) << r.output;
 
+  // The machine's name travels in settings block C.
+  r = Run("info " + file_ + " --name \"RIMO BRANCH\"");
+  ASSERT_EQ(r.status, 0) << r.output;
+
   r = Run(Device() + " --speed 19200 upload " + file_);
   ASSERT_EQ(r.status, 0) << r.output;
+  // (The settings blocks are the settings model's upload merge; only the
+  // name is checked here.)
+  const Bytes name = Machine(kSettingsC + 94, 12);
+  EXPECT_EQ(std::string(name.begin() + 1, name.end()), "RIMO BRANCH");
+  EXPECT_EQ(name[0], 11);
   const Bytes oneTouchAfter = Machine(kOneTouchAddress, 4050);
   const Bytes speedDialAfter = Machine(kSpeedDialAddress, 9900);
   std::vector<int> changedOneTouch, changedSpeedDial;

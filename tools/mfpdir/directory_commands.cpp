@@ -14,6 +14,7 @@
 #include "setupdir/registration.h"
 #include "setupdir/texts.h"
 #include "setuplink/tables.h"
+#include "setupsettings/codec.h"
 #include "terminal_text.h"
 #include "tool.h"
 
@@ -325,6 +326,7 @@ int CommandInfo(const Arguments& a) {
   }
   if (!a.options.empty()) {
     g_machineInfo = work;
+    EncodeMachineName(g_storedBlockC, g_machineInfo);
     if (!SaveFile()) return kExitFile;
   }
   const MachineInfo& m = g_machineInfo;

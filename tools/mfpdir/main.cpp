@@ -18,6 +18,8 @@
 #include "setupdata/document.h"
 #include "setupdata/machine_info.h"
 #include "setupdir/entry.h"
+#include "setupsettings/codec.h"
+#include "setupsettings/model.h"
 #include "setupdir/texts.h"
 #include "setuplink/connect.h"
 #include "setuplink/feedback.h"
@@ -169,6 +171,8 @@ int CommandDownload(const Connection& c) {
     return kExitTransfer;
   }
   g_dataPresent = true;
+  RefreshDerivedSettings();
+  DecodeMachineName(&g_machineInfo, g_storedBlockC);
   WriteBackupFile();
   if (!SaveFile()) return kExitFile;
   std::printf("downloaded into %s\n", g_filePath.c_str());
@@ -215,6 +219,9 @@ bool OpenFile(const std::string& path) {
     Complain("%s is not a readable data file (16,469 bytes starting \"CMC\"); nothing was changed", path.c_str());
     return false;
   }
+  // The machine's name and number live in settings block C as well; the
+  // block is what the machine keeps.
+  DecodeMachineName(&g_machineInfo, g_storedBlockC);
   return true;
 }
 
@@ -317,6 +324,9 @@ int main(int argc, char** argv) {
   SetMessageBoxFunction(MessageToTerminal);
   SetStatusTextFunction(StatusToBar);
   SetFileDialogFunction(FileFromCommandLine);
+  // The data file is a settings document too: an upload merges its
+  // settings into the machine's current blocks.
+  InstallSettingsModel();
   ProgressView view = TextBarView(&g_bar);
   if (progress && isatty(STDERR_FILENO)) SetProgressView(&view);
   // The program starts as the setup utility does: the last run's tables,

@@ -1,6 +1,6 @@
 // The static control: text, icons, bitmaps, rectangles, frames and
 // owner-drawn statics.
-#include "user_internal.h"
+#include "items.h"
 #include "win/image.h"
 
 namespace mfp::user {
@@ -9,6 +9,8 @@ namespace {
 struct StaticState : ControlState {
   HICON icon = nullptr;
   HBITMAP bitmap = nullptr;
+  bool ownsIcon = false;    // loaded for it from its dialog template
+  bool ownsBitmap = false;
 };
 
 DWORD TypeOf(Window* w) { return w->style & SS_TYPEMASK; }
@@ -81,15 +83,29 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   StaticState* s = StateOf<StaticState>(w);
   switch (msg) {
     case STM_SETICON:
-    case STM_SETIMAGE: {
+    case STM_SETIMAGE:
+    case kMsgAdoptImage: {
       const bool icon = msg == STM_SETICON || wp == IMAGE_ICON;
       HANDLE old = icon ? static_cast<HANDLE>(s->icon) : static_cast<HANDLE>(s->bitmap);
       HANDLE image = reinterpret_cast<HANDLE>(msg == STM_SETICON ? static_cast<LPARAM>(wp) : lp);
+      // A picture the control loaded from its template was never the
+      // caller's: replacing it releases it, and NULL is answered for it.
+      const bool adopt = msg == kMsgAdoptImage;
       if (icon) {
+        if (s->ownsIcon) {
+          DestroyIcon(s->icon);
+          old = nullptr;
+        }
+        s->ownsIcon = adopt;
         s->icon = static_cast<HICON>(image);
         if (Image* picture = IconOf(s->icon); picture && TypeOf(w) == SS_ICON)
           FitTo(w, picture->width, picture->height);
       } else {
+        if (s->ownsBitmap) {
+          DeleteObject(s->bitmap);
+          old = nullptr;
+        }
+        s->ownsBitmap = adopt;
         s->bitmap = static_cast<HBITMAP>(image);
         BITMAP bm{};
         if (GetObjectW(s->bitmap, sizeof bm, &bm) && TypeOf(w) == SS_BITMAP) FitTo(w, bm.bmWidth, bm.bmHeight);
@@ -101,6 +117,13 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case STM_GETIMAGE:
       return wp == IMAGE_ICON ? reinterpret_cast<LRESULT>(s->icon) : reinterpret_cast<LRESULT>(s->bitmap);
     case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_NCDESTROY:
+      if (s->ownsIcon) DestroyIcon(s->icon);
+      if (s->ownsBitmap) DeleteObject(s->bitmap);
+      s->icon = nullptr;
+      s->bitmap = nullptr;
+      s->ownsIcon = s->ownsBitmap = false;
+      return 0;
     case WM_LBUTTONDOWN:
       if ((w->style & SS_NOTIFY) && !(w->style & WS_DISABLED)) NotifyParent(w, STN_CLICKED);
       return 0;

@@ -1,6 +1,6 @@
 // Dialog windows: building a dialog and its controls from a template in a
 // resource module, and the dialog window procedure (DefDlgProc).
-#include "user_internal.h"
+#include "items.h"
 #include "win/dlgtemplate.h"
 #include "win/error.h"
 #include "win/module.h"
@@ -58,9 +58,10 @@ void LoadStaticImage(HWND control, HINSTANCE instance, const DlgItemInfo& item) 
   LPCWSTR name = item.text.ordinal ? MAKEINTRESOURCEW(item.text.ordinal) : item.text.text.c_str();
   if (!item.text.ordinal && item.text.text.empty()) return;
   if (type == SS_ICON) {
-    if (HICON icon = LoadIconW(instance, name)) SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    if (HICON icon = LoadIconW(instance, name))
+      SendMessageW(control, kMsgAdoptImage, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
   } else if (HBITMAP bitmap = LoadBitmapW(instance, name)) {
-    SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    SendMessageW(control, kMsgAdoptImage, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
   }
 }
 

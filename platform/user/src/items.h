@@ -17,6 +17,7 @@ enum : UINT {
   kMsgScrollAction = WM_USER + 0x7F02,  // scroll bar: wParam SB_* code, lParam thumb
   kMsgPressArrow = WM_USER + 0x7F03,  // up-down: wParam TRUE up, FALSE down
   kMsgReleaseArrow = WM_USER + 0x7F04,
+  kMsgAdoptImage = WM_USER + 0x7F05,  // static: wParam IMAGE_*, lParam a picture it now owns
 };
 constexpr LPARAM kRowExtend = 1;  // Ctrl held
 constexpr LPARAM kRowRange = 2;   // Shift held

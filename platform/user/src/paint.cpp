@@ -9,6 +9,7 @@
 
 #include "gdi/surface.h"
 #include "user_internal.h"
+#include "win/image.h"
 
 namespace mfp::user {
 namespace {
@@ -188,3 +189,5 @@ extern "C" BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
   if (rect) *rect = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
   return w->invalid ? TRUE : FALSE;
 }
+
+extern "C" BOOL DestroyIcon(HICON icon) { return mfp::ReleaseIcon(icon); }

@@ -34,4 +34,6 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+// Releases an icon from LoadIcon; the stock icons stay.
+BOOL DestroyIcon(HICON icon);
 }

@@ -268,6 +268,15 @@ TEST_F(DialogTest, ModelessDialogKeysGoThroughIsDialogMessage) {
   RunLoop(dialog);
   EXPECT_TRUE(c.closed);
   EXPECT_FALSE(IsWindow(dialog));
+
+  // A click whose notification destroys the dialog, button and all.
+  FindContext again;
+  dialog = CreateDialogParamA(module, MAKEINTRESOURCEA(IDD_FIND), nullptr, Find, reinterpret_cast<LPARAM>(&again));
+  HWND closeButton = GetDlgItem(dialog, IDC_CLOSE);
+  EXPECT_TRUE(ui::Click(closeButton));
+  EXPECT_TRUE(again.closed);
+  EXPECT_FALSE(IsWindow(closeButton));
+  EXPECT_FALSE(ui::Click(closeButton));
 }
 
 TEST_F(DialogTest, ItemHelpersReadAndWriteNumbersTextsAndChecks) {

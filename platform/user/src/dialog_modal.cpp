@@ -13,6 +13,8 @@ std::vector<HWND>& ModalStack() {
 }
 
 INT_PTR RunModal(HWND dialog, HWND owner) {
+  // The owner is a top-level window, whatever window the caller named.
+  if (owner) owner = GetAncestor(owner, GA_ROOT);
   const bool disableOwner = owner && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
   if (Window* w = WindowOf(dialog); w && !w->ended) ShowWindow(dialog, SW_SHOWNORMAL);

@@ -345,3 +345,28 @@ TEST_F(Rules, ListRowsFollowTheEntryKind) {
 }
 
 }  // namespace
+
+namespace {
+
+using GroupRule = DirectoryTest;
+
+TEST_F(GroupRule, RecordsThatCameBackEmptyOrAsCombinationKeysLeaveTheirGroups) {
+  PutOneTouchFax(0, "KEEP", "1");
+  PutOneTouchFax(1, "COMBI", "12+", 0x44);
+  PutOneTouchFax(2, "PD", "9", 0x48);
+  PutSpeedDialFax(0, "KEEP", "1");
+  PutSpeedDialFax(1, "COMBI", "1+", 0x24);
+  PutGroup(10, "G", {0x4001, 0x4002, 0x4003, 0x4004, 0x2001, 0x2002, 0x2003});
+  for (int i = 0; i < 4; ++i) ApplyGroupRuleToRecord(i == 3 ? kListGroup : kListOneTouch, i);
+  ApplyGroupRuleToSpeedDialArea();
+  DialEntry g;
+  DecodeGroup(&g, g_oneTouchTable, 10);
+  ASSERT_EQ(g.memberCount, 2);
+  EXPECT_EQ(g.members[0], 0x4000);
+  EXPECT_EQ(g.members[1], 0x2000);
+  ApplyGroupRuleToRecord(kListSpeedDial, 100);  // outside: nothing
+  DecodeGroup(&g, g_oneTouchTable, 10);
+  EXPECT_EQ(g.memberCount, 2);
+}
+
+}  // namespace

@@ -136,6 +136,41 @@ TEST_F(DirectoryTool, DownloadEditUploadChangesExactlyTheEditedRecords) {
   EXPECT_EQ(Bytes(speedDialAfter.begin() + 90, speedDialAfter.begin() + 180), Bytes(90, 0));
 }
 
+TEST_F(DirectoryTool, AreaAndRecordTransfersKeepGroupsAndTheMachinesTail) {
+  Start();
+  ASSERT_EQ(Run(Device() + " download " + file_).status, 0);
+  // At the panel, Speed Dial 001 (a member of the Group on key 05) is erased.
+  SimImage image;
+  SimGetImage(sim_, &image);
+  std::memset(SimMemoryAt(image, kSpeedDialAddress), 0, 90);
+  SimSetImage(sim_, image);
+  RunResult r = Run(Device() + " get " + file_ + " speeddial");
+  ASSERT_EQ(r.status, 0) << r.output;
+  r = Run("members " + file_ + " 5");
+  EXPECT_EQ(r.output.find("(Speed Dial)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("003  SUPPORT"), std::string::npos) << r.output;
+
+  // One record goes up alone.
+  ASSERT_EQ(Run("set " + file_ + " onetouch 2 --name BUYER").status, 0);
+  const Bytes oneTouchBefore = Machine(kOneTouchAddress, 4050);
+  r = Run(Device() + " put " + file_ + " onetouch 2");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const Bytes oneTouchAfter = Machine(kOneTouchAddress, 4050);
+  for (int i = 0; i < 27; ++i)
+    EXPECT_EQ(std::memcmp(&oneTouchBefore[i * 150], &oneTouchAfter[i * 150], 150) != 0, i == 1) << i;
+  EXPECT_EQ(std::string(oneTouchAfter.begin() + 150 + 27, oneTouchAfter.begin() + 150 + 32), "BUYER");
+
+  // The Speed Dial area goes up with the machine's own bytes after record 100.
+  const Bytes tail = Machine(kSpeedDialAddress + 9000, 900);
+  ASSERT_EQ(Run("delete " + file_ + " speeddial 3").status, 0);
+  r = Run(Device() + " put " + file_ + " speeddial");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Machine(kSpeedDialAddress + 9000, 900), tail);
+  EXPECT_EQ(Machine(kSpeedDialAddress + 180, 90), Bytes(90, 0));
+  const Bytes file = File();
+  EXPECT_EQ(Bytes(file.begin() + 4141, file.begin() + 4141 + 9000), Machine(kSpeedDialAddress, 9000));
+}
+
 TEST_F(DirectoryTool, RefusedValuesGiveTheDialogsMessages) {
   ASSERT_EQ(Run("new " + file_).status, 0);
   const Bytes empty = File();

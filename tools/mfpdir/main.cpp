@@ -18,6 +18,7 @@
 #include "setupdata/document.h"
 #include "setupdata/machine_info.h"
 #include "setupdir/entry.h"
+#include "setupdir/groups.h"
 #include "setupsettings/codec.h"
 #include "setupsettings/model.h"
 #include "setupdir/texts.h"
@@ -55,6 +56,12 @@ void Usage(std::FILE* out) {
       "  new FILE                       write a data file with an empty directory\n"
       "  download FILE                  read directory and settings from the machine\n"
       "  upload FILE                    write directory and settings to the machine\n"
+      "  get FILE onetouch|speeddial|group [N]\n"
+      "                                 read one list's area (or its record N) from\n"
+      "                                 the machine into FILE\n"
+      "  put FILE onetouch|speeddial|group [N]\n"
+      "                                 write one list's area (or its record N) of\n"
+      "                                 FILE to the machine\n"
       "  list FILE onetouch|speeddial|group\n"
       "                                 the directory as the setup utility lists it\n"
       "  members FILE N                 the members of the Group on One Touch key N\n"
@@ -146,6 +153,19 @@ int ConnectMachine(const Connection& c) {
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The machine's 900 bytes after the hundredth Speed Dial record, which no
+// data file holds: read before the Speed Dial area is written so that they
+// go back as they are. Reports a failure.
+bool FetchSpeedDialTail() {
+  const DWORD tail = kSpeedDialTableSize - kFileSpeedDialBytes;
+  if (ReadBlock(g_speedDialTable + kFileSpeedDialBytes, kSpeedDialArea.address + kFileSpeedDialBytes,
+                static_cast<LONG>(tail)))
+    return true;
+  ShowSetupMessage(nullptr, IDS_TRANSFER_ERROR, kMessageOk);
+  Complain("nothing was written to the machine");
+  return false;
+}
+
 int CommandNew() {
   ResetDocument();
   for (auto [table, size] : {std::pair<BYTE*, size_t>{g_oneTouchTable, sizeof g_oneTouchTable},
@@ -182,22 +202,44 @@ int CommandDownload(const Connection& c) {
 int CommandUpload(const Connection& c) {
   if (!OpenFile(g_filePath)) return kExitFile;
   if (int status = ConnectMachine(c)) return status;
-  // The data file keeps 100 Speed Dial records; the machine's 900 bytes
-  // after them are read first so that the upload gives them back as they
-  // are instead of overwriting them.
-  const DWORD tail = kSpeedDialTableSize - kFileSpeedDialBytes;
-  if (!ReadBlock(g_speedDialTable + kFileSpeedDialBytes, kSpeedDialArea.address + kFileSpeedDialBytes,
-                 static_cast<LONG>(tail))) {
-    ClosePort();
-    ShowSetupMessage(nullptr, IDS_TRANSFER_ERROR, kMessageOk);
-    Complain("nothing was written to the machine");
-    return kExitTransfer;
-  }
-  const int ok = UploadAll(nullptr);
+  // The data file keeps 100 Speed Dial records; the machine's bytes after
+  // them are read first so that the upload gives them back unchanged.
+  const int ok = FetchSpeedDialTail() && UploadAll(nullptr);
   ClosePort();
   if (!ok) return kExitTransfer;
   std::printf("uploaded %s\n", g_filePath.c_str());
   return kExitOk;
+}
+
+// get/put FILE VIEW [N]: one list's area, or one record, as the setup
+// utility's list menus move them.
+int CommandArea(const Connection& c, bool put, const Arguments& a) {
+  ListView view;
+  int index = -1;
+  if (a.words.empty() || a.words.size() > 2 || !a.options.empty() || !ParseView(a.words[0], &view)) {
+    Complain("%s FILE onetouch|speeddial|group [N]", put ? "put" : "get");
+    return kExitRefused;
+  }
+  if (a.words.size() == 2 &&
+      !ParseRecord(a.words[1], view == kListSpeedDial ? kSpeedDialRecords : kOneTouchRecords, &index))
+    return kExitRefused;
+  if (!OpenFile(g_filePath)) return kExitFile;
+  if (int status = ConnectMachine(c)) return status;
+  int ok;
+  if (index >= 0) {
+    ok = put ? UploadRecord(nullptr, view, index) : DownloadRecord(nullptr, view, index);
+  } else if (put) {
+    ok = (view != kListSpeedDial || FetchSpeedDialTail()) && UploadArea(nullptr, view);
+  } else {
+    ok = DownloadArea(nullptr, view);
+  }
+  ClosePort();
+  if (!ok) return kExitTransfer;
+  if (put) return kExitOk;
+  // What came from the machine may no longer belong in a Group.
+  if (index >= 0) ApplyGroupRuleToRecord(view, index);
+  else if (view == kListSpeedDial) ApplyGroupRuleToSpeedDialArea();
+  return SaveFile() ? kExitOk : kExitFile;
 }
 
 }  // namespace
@@ -334,8 +376,8 @@ int main(int argc, char** argv) {
   ResetDocument();
   LoadBackupFile();
   if (connection.portIndex >= 0 || connection.baudIndex >= 0 || device) {
-    if (command != "download" && command != "upload") {
-      Complain("--port, --speed and --device before the command are for download and upload");
+    if (command != "download" && command != "upload" && command != "get" && command != "put") {
+      Complain("--port, --speed and --device before the command are for the transfer commands");
       return kExitRefused;
     }
   }
@@ -350,6 +392,7 @@ int main(int argc, char** argv) {
   if (command == "new" && plain) status = CommandNew();
   else if (command == "download" && plain) status = CommandDownload(connection);
   else if (command == "upload" && plain) status = CommandUpload(connection);
+  else if (command == "get" || command == "put") status = CommandArea(connection, command == "put", a);
   else if (command == "list") status = CommandList(a);
   else if (command == "members") status = CommandMembers(a);
   else if (command == "set") status = CommandSet(a);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "setupdir/codec.h"
+#include "setuplink/tables.h"
 
 void RemoveFromGroups(BYTE* oneTouchTable, const DialEntry* entry) {
   if (entry->memberCount != 0) return;
@@ -26,4 +27,24 @@ void RemoveFromGroups(BYTE* oneTouchTable, const DialEntry* entry) {
     if (group.memberCount == 0) group.registered = 0;  // the Group goes with its last member
     EncodeGroup(oneTouchTable, &group, i);
   }
+}
+
+void ApplyGroupRuleToRecord(ListView view, int index) {
+  const bool speedDial = view == kListSpeedDial;
+  if (index < 0 || index >= (speedDial ? kSpeedDialRecords : kOneTouchRecords)) return;
+  DialEntry entry;
+  if (speedDial) DecodeSpeedDial(&entry, g_speedDialTable, index);
+  else DecodeOneTouch(&entry, g_oneTouchTable, index);
+  const bool leaves = !entry.registered || entry.combination || (!speedDial && entry.programDial);
+  if (!leaves) return;
+  // An empty record decodes without its place and kind; the Groups still
+  // name it by both.
+  entry.index = static_cast<BYTE>(index);
+  entry.type = speedDial ? kTypeSpeedDial : kTypeOneTouch;
+  entry.memberCount = 0;
+  RemoveFromGroups(g_oneTouchTable, &entry);
+}
+
+void ApplyGroupRuleToSpeedDialArea() {
+  for (int i = 0; i < kSpeedDialRecords; ++i) ApplyGroupRuleToRecord(kListSpeedDial, i);
 }

@@ -164,6 +164,7 @@ TEST_F(DialogTest, AnUnansweredModalDialogFailsWithItsTitleAndAnswersCancel) {
   const auto failures = Failures();
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("\"Controls\""), std::string::npos);
+  EXPECT_NE(failures[0].find("&Name:"), std::string::npos);  // and what it says
   EXPECT_EQ(ui::TopLevelWindows().size(), 0u);
 
   // A script that leaves the dialog open is a failure too.

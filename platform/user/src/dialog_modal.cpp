@@ -6,6 +6,22 @@
 #include "user_internal.h"
 
 namespace mfp::user {
+namespace {
+
+// What the dialog says: the texts of its static controls, for the failure
+// report of a dialog nobody answered.
+std::string Says(HWND dialog) {
+  std::string out;
+  Window* w = WindowOf(dialog);
+  if (!w) return out;
+  for (Window* c : w->children) {
+    if (!EqualNoCase(c->cls->name, u"Static") || c->text.empty()) continue;
+    out += (out.empty() ? "" : " / ") + ToUtf8(c->text);
+  }
+  return out;
+}
+
+}  // namespace
 
 std::vector<HWND>& ModalStack() {
   static auto* stack = new std::vector<HWND>;
@@ -37,7 +53,9 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   if (w && w->ended) {
     result = w->endResult;
   } else if (w) {
-    RecordFailure("modal dialog \"" + title + "\" was not answered" + (scripted ? " by its script" : ""));
+    const std::string says = Says(dialog);
+    RecordFailure("modal dialog \"" + title + "\" was not answered" + (scripted ? " by its script" : "") +
+                  (says.empty() ? "" : ": " + says));
   }
   if (disableOwner && WindowOf(owner)) EnableWindow(owner, TRUE);
   if (WindowOf(dialog)) DestroyWindow(dialog);

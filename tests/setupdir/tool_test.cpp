@@ -114,8 +114,11 @@ TEST_F(DirectoryTool, DownloadEditUploadChangesExactlyTheEditedRecords) {
   r = Run("info " + file_ + " --name \"RIMO BRANCH\"");
   ASSERT_EQ(r.status, 0) << r.output;
 
-  r = Run(Device() + " --speed 19200 upload " + file_);
+  // The file remembers the port (COM1) and the speed; the device plays it.
+  EXPECT_EQ(File()[3 + 86], 0);
+  r = Run("--device " + SimDevicePath(sim_) + " --speed 19200 upload " + file_);
   ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(File()[3 + 87], 1);  // the speed given for one upload is not saved
   // (The settings blocks are the settings model's upload merge; only the
   // name is checked here.)
   const Bytes name = Machine(kSettingsC + 94, 12);

@@ -45,7 +45,7 @@ void Usage(std::FILE* out) {
       "options (before COMMAND):\n"
       "  --port COMn      port for download and upload (default: the file's, else COM2)\n"
       "  --speed BAUD     19200 or 38400 (default: the file's, else 38400)\n"
-      "  --device PATH    the device that plays the port (else MFP_COMn, else\n"
+      "  --device PATH    the device to use whatever the port (else MFP_COMn, else\n"
       "                   /dev/ttyS<n-1>)\n"
       "  --backup PATH    the backup file (default KORDARIMO.BAK beside mfpdir)\n"
       "  --yes            answer Yes when a key's Group or entry would be overwritten\n"
@@ -382,9 +382,9 @@ int main(int argc, char** argv) {
     }
   }
   if (device) {
-    const int com = (connection.portIndex >= 0 ? connection.portIndex : g_machineInfo.portIndex % 4) + 1;
-    const std::string variable = "MFP_COM" + std::to_string(com);
-    setenv(variable.c_str(), device, 1);
+    // The port comes from the data file unless --port names it, so the
+    // device plays every port.
+    for (int com = 1; com <= 4; ++com) setenv(("MFP_COM" + std::to_string(com)).c_str(), device, 1);
   }
 
   int status = kExitRefused;

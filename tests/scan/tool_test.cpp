@@ -1,0 +1,96 @@
+// mfpscanctl against the simulated machine: the written files, the exit
+// codes and the messages on failure.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "scan_side.h"
+#include "sim.h"
+
+namespace {
+
+const std::string kTool = MFP_BIN_DIR "/mfpscanctl";
+
+// Runs the tool with `args`, COM2 played by `device`; returns the exit code
+// and the output in `text`.
+int RunTool(const std::string& args, const std::string& device, std::string* text) {
+  const std::string command = "MFP_COM1=/nonexistent MFP_COM3=/nonexistent MFP_COM4=/nonexistent MFP_COM2=" +
+                              device + " " + kTool + " " + args + " 2>&1";
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  text->clear();
+  char buffer[512];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text->append(buffer, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string TempPath(const char* name) { return std::string(std::getenv("MFP_WINDIR")) + "/" + name; }
+
+class ScanTool : public ::testing::Test {
+ protected:
+  void Start(const SimScanner& scanner) {
+    SimConfig config;
+    SimDefaultImage(&config.image);
+    config.scanner = scanner;
+    std::string error;
+    sim_ = SimCreate(config, &error);
+    ASSERT_NE(sim_, nullptr) << error;
+    ASSERT_TRUE(SimStart(sim_));
+  }
+  void TearDown() override {
+    if (sim_) SimDestroy(sim_);
+  }
+  Simulator* sim_ = nullptr;
+};
+
+TEST_F(ScanTool, WritesPbmPngAndTiffOfThePaperSize) {
+  SimScanner scanner;
+  scanner.pageLines = 200;
+  Start(scanner);
+  std::string text;
+  const std::string pbm = TempPath("page.pbm");
+  ASSERT_EQ(RunTool("--paper \"Letter L\" --resolution 300x300 --no-progress " + pbm, SimDevicePath(sim_), &text), 0)
+      << text;
+  std::ifstream in(pbm, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.rfind("P4\n2550 3300\n", 0), 0u) << file.substr(0, 20);
+  EXPECT_EQ(file.size(), std::string("P4\n2550 3300\n").size() + 319u * 3300);
+
+  const std::string png = TempPath("page.png");
+  ASSERT_EQ(RunTool("--brightness dark --type photo " + png, SimDevicePath(sim_), &text), 0) << text;
+  EXPECT_NE(text.find("receiving page"), std::string::npos) << "progress while frames arrive";
+  std::ifstream pin(png, std::ios::binary);
+  char magic[8] = {};
+  pin.read(magic, 8);
+  EXPECT_EQ(std::string(magic, 8), "\x89PNG\r\n\x1a\n");
+
+  const std::string tif = TempPath("page.tif");
+  ASSERT_EQ(RunTool("--paper A5L --no-progress " + tif, SimDevicePath(sim_), &text), 0) << text;
+  std::ifstream tin(tif, std::ios::binary);
+  tin.read(magic, 4);
+  EXPECT_EQ(std::string(magic, 4), std::string("II*\0", 4));
+}
+
+TEST_F(ScanTool, FailuresExitWithTheirCodeAndMessage) {
+  std::string text;
+  EXPECT_EQ(RunTool("--help", "/nonexistent", &text), 0);
+  EXPECT_NE(text.find("usage: mfpscanctl"), std::string::npos);
+  EXPECT_EQ(RunTool("--paper A9 out.pbm", "/nonexistent", &text), 2);
+  EXPECT_EQ(RunTool("out.jpg", "/nonexistent", &text), 2);
+  EXPECT_EQ(RunTool("--no-progress " + TempPath("none.pbm"), "/nonexistent", &text), 1);
+  EXPECT_NE(text.find("Scanner not ready, please check !"), std::string::npos) << text;
+
+  SimScanner scanner;
+  scanner.refuseCode = 5;
+  Start(scanner);
+  EXPECT_EQ(RunTool("--no-progress " + TempPath("busy.pbm"), SimDevicePath(sim_), &text), 1);
+  EXPECT_NE(text.find("Scanner Busy"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "edit.h"
+#include "machinelink/progress.h"
+#include "textbar.h"
 #include "machinelink/port.h"
 #include "setupdata/datafile.h"
 #include "setupdata/machine_info.h"
@@ -58,6 +62,10 @@ void Usage(std::FILE* out) {
       "connection, 4 transfer failed.\n",
       out);
 }
+
+// Transfers draw a progress bar on a terminal, labelled with the status text.
+TextBar g_bar{stderr, "", false};
+void StatusToBar(LPCSTR text) { std::snprintf(g_bar.label, sizeof g_bar.label, "%s", text); }
 
 int MessageToTerminal(HWND, LPCSTR text, LPCSTR, UINT) {
   std::fprintf(stderr, "mfpset: %s\n", text);
@@ -197,6 +205,9 @@ int main(int argc, char** argv) {
   }
   SelectSetupResources();
   SetMessageBoxFunction(MessageToTerminal);
+  SetStatusTextFunction(StatusToBar);
+  ProgressView view = TextBarView(&g_bar);
+  if (isatty(STDERR_FILENO)) SetProgressView(&view);
   const std::string& command = args[0];
   const std::string& path = args[1];
   if (command == "show" && args.size() <= 3) return CommandShow(options, path, args.size() == 3 ? args[2] : "");

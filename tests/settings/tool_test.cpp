@@ -17,6 +17,7 @@
 #include "setupdata/datafile.h"
 #include "setupdata/machine_info.h"
 #include "setuplink/tables.h"
+#include "sim.h"
 
 namespace {
 
@@ -144,6 +145,29 @@ TEST_F(MfpsetTool, PagesTheConfigurationDoesNotOfferAreNotShown) {
   EXPECT_NE(run.output.find("Copy Setting(2): not offered"), std::string::npos);
   EXPECT_NE(run.output.find("E-Mail Setting(1): not offered"), std::string::npos);
   EXPECT_EQ(run.output.find("email1.senderName"), std::string::npos);
+}
+
+// The tool's upload merges the file's settings into what the machine holds
+// now, and the file then holds the blocks as sent.
+TEST_F(MfpsetTool, UploadMergesTheFilesSettingsIntoTheMachinesBlocks) {
+  ASSERT_EQ(RunTool("set " + path_ + " machine.energySaving=90").status, 0);
+  SimConfig config;
+  SimDefaultImage(&config.image);
+  SimMemoryAt(config.image, 0xC00500 + 1000)[0] = 0x5A;  // machine state no record covers
+  std::string error;
+  Simulator* sim = SimCreate(config, &error);
+  ASSERT_NE(sim, nullptr) << error;
+  ASSERT_TRUE(SimStart(sim));
+  const ToolRun run = RunTool("--device " + SimDevicePath(sim) + " upload " + path_);
+  SimImage after;
+  SimGetImage(sim, &after);
+  SimDestroy(sim);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(SimMemoryAt(after, 0xC00300 + 36)[0], 90);
+  EXPECT_EQ(SimMemoryAt(after, 0xC00500 + 1000)[0], 0x5A);
+  const std::vector<BYTE> file = FileBytes(path_);
+  EXPECT_EQ(file[kFileC + 1000], 0x5A);
+  EXPECT_EQ(file[kFileB + 36], 90);
 }
 
 }  // namespace

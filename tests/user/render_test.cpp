@@ -40,10 +40,21 @@ void DrawPanel(const DRAWITEMSTRUCT* dis) {
 }
 
 INT_PTR Picture(HWND, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_MEASUREITEM) {
+    reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 8;
+    return TRUE;
+  }
   if (msg != WM_DRAWITEM) return FALSE;
   const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
   if (wp == IDC_SWATCH && dis->CtlType == ODT_BUTTON) DrawSwatch(dis);
   if (wp == IDC_PANEL && dis->CtlType == ODT_STATIC) DrawPanel(dis);
+  if (wp == IDC_SWATCHES && dis->CtlType == ODT_LISTBOX) {
+    // Each row shows the colour its item data holds; the selected row has a black frame.
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(dis->itemData));
+    FillRect(dis->hDC, &dis->rcItem, brush);
+    if (dis->itemState & ODS_SELECTED) FrameRect(dis->hDC, &dis->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DeleteObject(brush);
+  }
   return TRUE;
 }
 
@@ -216,4 +227,27 @@ TEST_F(RenderTest, StandardControlsPaintTheirTextAndState) {
   EXPECT_GT(count(IDC_READONLY, GetSysColor(COLOR_BTNFACE)), 100);  // read-only: no white field
   EXPECT_GT(count(IDC_ICON, RGB(255, 220, 0)), 10);  // the icon's yellow middle
   DestroyWindow(controls);
+}
+
+TEST_F(RenderTest, OwnerDrawnListRowsCarryTheirDataAndHeight) {
+  HWND list = GetDlgItem(dialog, IDC_SWATCHES);
+  for (COLORREF c : {kRed, kGreen, kBlue}) SendMessageW(list, LB_ADDSTRING, 0, static_cast<LPARAM>(c));
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 8);  // from WM_MEASUREITEM
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 1, 0), static_cast<LRESULT>(kGreen));
+  // Without strings, finding compares the item data.
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), static_cast<LPARAM>(kBlue)), 2);
+  ui::SelectRow(list, 1);
+  const std::string path = PngPath("swatches.png");
+  ASSERT_TRUE(ui::RenderToPng(list, path.c_str()));
+  Keep(path, "swatches.png");
+  Png png(path);
+  ASSERT_TRUE(png.ok());
+  RECT rows[3];
+  for (int i = 0; i < 3; ++i) SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rows[i]));
+  EXPECT_EQ(rows[1].top, rows[0].bottom);
+  EXPECT_EQ(png.At(rows[0].left + 4, rows[0].top + 3), kRed);
+  EXPECT_EQ(png.At(rows[1].left + 4, rows[1].top), RGB(0, 0, 0));  // the selected row's frame
+  EXPECT_EQ(png.At(rows[1].left + 4, rows[1].top + 3), kGreen);
+  EXPECT_EQ(png.At(rows[2].left + 4, rows[2].bottom - 1), kBlue);
+  EXPECT_EQ(png.At(rows[2].left + 4, rows[2].bottom), RGB(255, 255, 255));
 }

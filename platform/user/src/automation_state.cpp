@@ -217,3 +217,9 @@ void AdvanceClock(DWORD ms) {
 ULONGLONG Clock() { return ClockNow(); }
 
 }  // namespace mfp::ui
+
+extern "C" SHORT GetKeyState(int vk) {
+  return vk == VK_SHIFT && mfp::user::ShiftDown() ? static_cast<SHORT>(0x8000) : 0;
+}
+
+extern "C" SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }

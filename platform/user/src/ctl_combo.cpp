@@ -210,9 +210,11 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
     case CB_SELECTSTRING: {
-      if (!lp || !s->list.hasStrings) return CB_ERR;
-      const int found = s->list.Find(static_cast<int>(static_cast<INT>(wp)), reinterpret_cast<LPCWSTR>(lp),
-                                     msg == CB_FINDSTRINGEXACT);
+      if (s->list.hasStrings && !lp) return CB_ERR;
+      const int start = static_cast<int>(static_cast<INT>(wp));
+      const int found = s->list.hasStrings
+                            ? s->list.Find(start, reinterpret_cast<LPCWSTR>(lp), msg == CB_FINDSTRINGEXACT)
+                            : s->list.FindData(start, static_cast<ULONG_PTR>(lp));
       if (found < 0) return CB_ERR;
       if (msg == CB_SELECTSTRING) SetSelection(w, s, found);
       return found;

@@ -74,11 +74,23 @@ void ClickRow(HWND hwnd, Window* w, ListState* s, int row, LPARAM flags) {
   if ((flags & kRowDouble) && WindowOf(hwnd)) Notify(w, LBN_DBLCLK);
 }
 
+bool Bordered(Window* w) { return (w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE); }
+
+// The rows' area: inside the sunken border, which has no frame area of its
+// own here.
+RECT RowsArea(Window* w) {
+  RECT r = ClientRect(w);
+  if (Bordered(w)) InflateRect(&r, -2, -2);
+  return r;
+}
+
 void Paint(Window* w, ListState* s, HDC hdc) {
   RECT r = ClientRect(w);
   HBRUSH brush = ControlColor(w, hdc, WM_CTLCOLORLISTBOX);
   FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
-  if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT);
+  if (Bordered(w)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT);
+  r = RowsArea(w);
+  IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
   const int height = ItemHeight(w, s);
   const bool ownerDraw = (w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
   SetBkMode(hdc, TRANSPARENT);
@@ -125,6 +137,18 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       s->list.sorted = (w->style & LBS_SORT) != 0;
       s->list.hasStrings =
           !(w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (w->style & LBS_HASSTRINGS);
+      return 0;
+    case WM_SETFONT:
+      DefWindowProcW(hwnd, msg, wp, lp);
+      // An owner-drawn list asks its parent for the row height once it
+      // knows its font.
+      if ((w->style & LBS_OWNERDRAWFIXED) && w->parent && !s->itemHeight) {
+        const RECT area = RowsArea(w);
+        MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(w->id), 0, static_cast<UINT>(area.right - area.left),
+                              static_cast<UINT>(ItemHeight(w, s)), 0};
+        Send(w->parent->handle, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&mis), true);
+        if (WindowOf(hwnd) && mis.itemHeight > 0 && mis.itemHeight < 256) s->itemHeight = static_cast<int>(mis.itemHeight);
+      }
       return 0;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
@@ -213,9 +237,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
     case LB_SELECTSTRING: {
-      if (!lp || !s->list.hasStrings) return LB_ERR;
-      const int found = s->list.Find(static_cast<int>(static_cast<INT>(wp)), reinterpret_cast<LPCWSTR>(lp),
-                                     msg == LB_FINDSTRINGEXACT);
+      if (s->list.hasStrings && !lp) return LB_ERR;
+      const int start = static_cast<int>(static_cast<INT>(wp));
+      const int found = s->list.hasStrings
+                            ? s->list.Find(start, reinterpret_cast<LPCWSTR>(lp), msg == LB_FINDSTRINGEXACT)
+                            : s->list.FindData(start, static_cast<ULONG_PTR>(lp));
       if (found < 0) return LB_ERR;
       if (msg == LB_SELECTSTRING) {
         if (Multi(w)) return LB_ERR;
@@ -246,7 +272,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!s->list.Valid(wp) || !lp) return LB_ERR;
       const int h = ItemHeight(w, s);
       const int i = static_cast<int>(wp) - s->top;
-      *reinterpret_cast<RECT*>(lp) = RECT{0, i * h, w->rect.right - w->rect.left, (i + 1) * h};
+      const RECT area = RowsArea(w);
+      *reinterpret_cast<RECT*>(lp) = RECT{area.left, area.top + i * h, area.right, area.top + (i + 1) * h};
       return 0;
     }
     case kMsgClickRow:

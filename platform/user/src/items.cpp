@@ -51,6 +51,16 @@ int ItemList::Find(int start, std::u16string_view text, bool exact) const {
   return -1;
 }
 
+int ItemList::FindData(int start, ULONG_PTR data) const {
+  const int n = static_cast<int>(items.size());
+  if (start < -1 || start >= n) start = -1;
+  for (int step = 1; step <= n; ++step) {
+    const int i = (start + step) % n;
+    if (items[static_cast<std::size_t>(i)].data == data) return i;
+  }
+  return -1;
+}
+
 Item ItemFrom(const ItemList& list, LPARAM lp) {
   Item item;
   if (!list.hasStrings) item.data = static_cast<ULONG_PTR>(lp);

@@ -42,6 +42,8 @@ struct ItemList {
   // Case-insensitive search after `start` (-1: from the top), wrapping
   // around; prefix or whole-text match. -1 when not found.
   int Find(int start, std::u16string_view text, bool exact) const;
+  // The same for a list without strings: the item whose data is `data`.
+  int FindData(int start, ULONG_PTR data) const;
 };
 
 // The text or data an item message carries in lParam.

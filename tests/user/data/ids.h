@@ -40,3 +40,4 @@
 #define IDC_SWATCH 5001
 #define IDC_PANEL 5002
 #define IDC_PICTURE 5003
+#define IDC_SWATCHES 5004

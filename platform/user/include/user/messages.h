@@ -171,6 +171,10 @@ LRESULT CallWindowProcA(LPVOID proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD GetCurrentThreadId(void);
+// Keys held down: only Shift, while the automation interface presses a key
+// with it (the high bit set when down).
+SHORT GetKeyState(int vk);
+SHORT GetAsyncKeyState(int vk);
 DWORD GetMessageTime(void);
 
 // `hwnd` NULL: a new id is made and returned. A timer with the same window

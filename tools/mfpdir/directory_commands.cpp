@@ -48,7 +48,10 @@ bool Filtered(const std::string& option, const std::string& typed, int (*filter)
              FromAnsi(buffer.c_str()).c_str());
     return false;
   }
-  if (ansi.size() >= size) return false;
+  if (ansi.size() >= size) {
+    Complain("--%s: \"%s\" is too long", option.c_str(), typed.c_str());
+    return false;
+  }
   std::memcpy(out, ansi.c_str(), ansi.size() + 1);
   return true;
 }

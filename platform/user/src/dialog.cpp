@@ -74,7 +74,8 @@ bool CreateItems(HWND dialog, HINSTANCE instance, const DlgTemplateInfo& t, HFON
       cls = name;
     }
     const std::u16string text = item.text.ordinal ? std::u16string() : item.text.text;
-    HWND control = CreateWindowExW(item.exStyle, cls.c_str(), text.c_str(), item.style | WS_CHILD,
+    // Dialog controls do not tell their dialog of their creation and destruction.
+    HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, cls.c_str(), text.c_str(), item.style | WS_CHILD,
                                    MulDiv(item.x, bx, 4), MulDiv(item.y, by, 8), MulDiv(item.cx, bx, 4),
                                    MulDiv(item.cy, by, 8), dialog,
                                    reinterpret_cast<HMENU>(static_cast<LONG_PTR>(item.id)), instance, nullptr);

@@ -173,7 +173,7 @@ HWND CreateWindowInternal(DWORD exStyle, WndClass* cls, std::u16string name, DWO
   Send(handle, WM_SIZE, SIZE_RESTORED,
        MAKELPARAM(created->rect.right - created->rect.left, created->rect.bottom - created->rect.top), true);
   if (WindowOf(handle)) Send(handle, WM_MOVE, 0, MAKELPARAM(x, y), true);
-  if (Window* p = parentWindow; p && WindowOf(parent) && !(exStyle & WS_EX_NOPARENTNOTIFY) && (style & WS_CHILD))
+  if (parentWindow && WindowOf(parent) && !(exStyle & WS_EX_NOPARENTNOTIFY) && (style & WS_CHILD))
     Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(reinterpret_cast<ULONG_PTR>(menu))),
          reinterpret_cast<LPARAM>(handle), true);
   return WindowOf(handle) ? handle : nullptr;

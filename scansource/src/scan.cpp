@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machinelink/frame.h"
+#include "scanlink/paper.h"
 #include "scanlink/assemble.h"
 #include "scanlink/link.h"
 #include "scanlink/messages.h"
@@ -107,6 +108,9 @@ int ScanPage(HWND owner, int comNumber, DWORD baud) {
   if (check == kScanJam) return Fail(owner, kStrJam);
   g_scanLink.adfPending = FALSE;
 
+  // The page is decoded with the coding the status replies left; the command
+  // asks for that same coding even when it was built before they came.
+  g_scanLink.scanCommand[kFrameData + kScanCoding] = g_scanLink.coding;
   if (!ScanSend(g_scanLink.scanCommand, kScanCommandSize)) return Fail(owner, kStrNotReady);
   Sleep(g_scanLink.startWaitMs);
 

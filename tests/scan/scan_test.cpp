@@ -219,8 +219,13 @@ TEST_F(Scan, NoMachineAnywhereShowsNotReady) {
 TEST_F(Scan, StatusWithoutBit5SwitchesToModifiedHuffman) {
   StartMachine(1, SimScanner{}, /*jbig=*/false);
   const ScanChoices c{1, 1, 2, 0};  // "A5L", Dark
-  ASSERT_EQ(FindAndScan(1, c), 1);
+  // As the source does it: the command is built before the search.
+  BuildLinkScanCommand(c);
+  EXPECT_EQ(g_scanLink.scanCommand[6 + 3], kCodingJbig);
+  int com = 1;
+  ASSERT_EQ(FindScanner(nullptr, &com, 19200), 1);
   EXPECT_EQ(g_scanLink.coding, kCodingMh);
+  ASSERT_EQ(ScanPage(nullptr, com, 19200), 1);
   const std::vector<Bytes> commands = Requests(0x00);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0][6 + 3], 0) << "coding 0 in the scan command";

@@ -2,8 +2,9 @@
 # Builds everything and runs the main job on embedded defaults:
 #  1. prints a three-page 2-up job through the PCL XL driver on the built-in
 #     default printer to a file, and dumps the job operator by operator;
-#  2. starts the machine simulator on a pseudo-terminal and downloads the
-#     machine's directory and settings over the serial link.
+#  2. starts the machine simulator on a pseudo-terminal, downloads the
+#     machine's directory and settings over the serial link into a setup data
+#     file, and shows its One Touch keys and general settings.
 # Everything it stores lives in a fresh folder; the user's files are untouched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,12 +23,17 @@ echo "== The job, operator by operator"
 "$bin/pxldump" "$out/job.prn"
 
 echo
-echo "== The machine simulator on a pseudo-terminal, and a full download over it"
+echo "== The machine simulator on a pseudo-terminal, and a full download into a data file"
 "$bin/mfpsim" --link "$out/com2" >"$out/mfpsim.log" 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "$out/com2" ] && break; sleep 0.1; done
-"$bin/mfpctl" --device "$out/com2" --no-progress download "$out/machine"
-ls -l "$out/machine"
+"$bin/mfpdir" --device "$out/com2" --no-progress --backup "$out/KORDARIMO.BAK" download "$out/office.dat"
+echo
+echo "== The machine's One Touch keys"
+"$bin/mfpdir" list "$out/office.dat" onetouch
+echo
+echo "== Its general settings"
+"$bin/mfpset" show "$out/office.dat" machine
 echo
 echo "Demo files are in $out"

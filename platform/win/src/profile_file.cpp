@@ -11,6 +11,7 @@
 #include "profile_internal.h"
 #include "win/error.h"
 #include "win/sysdir.h"
+#include "win/windir.h"
 
 namespace mfp::profile {
 namespace {
@@ -80,7 +81,11 @@ FolderLock::~FolderLock() {
 }
 
 std::string ProfilePath(LPCSTR fileName) {
-  return mfp::ResolveFileName(fileName && *fileName ? fileName : "win.ini", true);
+  const std::string name = fileName && *fileName ? fileName : "win.ini";
+  // The Windows directory always exists on the platform; a fresh root may
+  // not have been made yet.
+  if (name.find_first_of("/\\") == std::string::npos) mfp::MakeDirs(mfp::WindowsRoot());
+  return mfp::ResolveFileName(name, true);
 }
 
 bool Load(const std::string& path, IniFile& out) {

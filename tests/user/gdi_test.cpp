@@ -388,3 +388,33 @@ TEST_F(GdiTest, TextIsDrawnWithItsBackgroundAndEscapement) {
   DeleteObject(up);
   DeleteObject(font);
 }
+
+TEST_F(GdiTest, DeviceIndependentBitmapsDrawFromHeaderAndBits) {
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } info{{40, 2, 2, 1, 8, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 255, 0}, {255, 0, 0, 0}}};
+  // Bottom-up rows of 4 bytes: the bottom row is "1 0", the top one "0 1".
+  const BYTE bits[] = {1, 0, 0, 0, 0, 1, 0, 0};
+  Canvas c(4, 4);
+  const auto* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
+  EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 2, 2, 0, 0, 0, 2, bits, bmi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(c.Row(0, 0, 3), "RbW");
+  EXPECT_EQ(c.Row(1, 0, 3), "bRW");
+  EXPECT_EQ(StretchDIBits(c.dc, 0, 2, 4, 2, 0, 0, 2, 1, bits, bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(c.Row(2, 0, 4), "RRbb");  // the top row, doubled
+  info.h.biCompression = 1;  // run-length coded: not offered
+  EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 2, 2, 0, 0, 2, 2, bits, bmi, DIB_RGB_COLORS, SRCCOPY), 0);
+
+  // A bitmap resource is a packed bitmap: header, then the bits.
+  HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(IDB_STRIPES), MAKEINTRESOURCEA(2));
+  ASSERT_NE(res, nullptr);
+  const auto* packed = static_cast<const BITMAPINFO*>(LockResource(LoadResource(module, res)));
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(packed->bmiHeader.biBitCount, 24);
+  Canvas d(8, 4);
+  StretchDIBits(d.dc, 0, 0, 8, 4, 0, 0, 4, 2, reinterpret_cast<const BYTE*>(packed) + packed->bmiHeader.biSize, packed,
+                DIB_RGB_COLORS, SRCCOPY);
+  EXPECT_EQ(d.Row(0, 0, 8), "RR??bbWW");
+  EXPECT_EQ(d.Row(3, 0, 2), "BB");
+}

@@ -349,6 +349,39 @@ static_assert(sizeof(LOGFONTA) == 60);
 
 #define SYSPAL_STATIC 1
 
+// Device-independent bitmaps.
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+
+#pragma pack(push, 1)
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4 && sizeof(BITMAPINFO) == 44);
+static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == 14 && offsetof(BITMAPINFOHEADER, biClrUsed) == 32);
+
 extern "C" {
 // Device contexts.
 HDC CreateCompatibleDC(HDC hdc);
@@ -431,6 +464,14 @@ BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int srcX, int srcY,
 BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int srcX, int srcY, int srcCx, int srcCy,
                 DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int cx, int cy, DWORD rop);
+// Draws a device-independent bitmap: `info` (header and colour table) and
+// `bits` as a packed bitmap lays them out; 1, 4, 8, 24 or 32 bits per pixel,
+// uncompressed, colours as RGB values (DIB_RGB_COLORS). Answers the number
+// of scan lines drawn, 0 on failure.
+int StretchDIBits(HDC hdc, int x, int y, int cx, int cy, int srcX, int srcY, int srcCx, int srcCy, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD cx, DWORD cy, int srcX, int srcY, UINT startScan, UINT scanLines,
+                      const void* bits, const BITMAPINFO* info, UINT usage);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker, UINT flags);
 

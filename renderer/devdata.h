@@ -54,6 +54,8 @@ struct LINEATTRCACHE {
   FLOAT ePenWidth;
   ULONG cDash;
   LONG aDash[16];
+  LONG lStyleState;   // the style state the dashes were sent for
+  BOOL bDashValid;    // the fields above describe what the printer has
 };
 
 struct DEVDATA {

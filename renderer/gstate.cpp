@@ -22,4 +22,7 @@ void ResetGraphicsCache(DEVDATA* pdev) {
   gs.ptlCursor = {0, 0};
   pdev->rclLastClip = {-1, -1, -1, -1};
   pdev->bClipCached = FALSE;
+  // The clip path and the dashes go with the rest of the page's state.
+  pdev->cbPathUsed = 0;
+  pdev->la.bDashValid = FALSE;
 }

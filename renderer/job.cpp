@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "emit.h"
+#include "draw.h"
 #include "renderer.h"
 #include "win/error.h"
 
@@ -116,6 +117,7 @@ extern "C" BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD /*dwJobId*/)
     pdev->szDocName[i] = 0;
   }
   ApplyTrayRestriction(pdev);
+  BuildGrayTables(pdev);
   return TRUE;
 }
 

@@ -269,3 +269,52 @@ TEST_F(WindowTest, TimersFireOnTheTestClock) {
   ui::AdvanceClock(20000);
   EXPECT_EQ(seen.timers, 12);
 }
+
+namespace {
+
+std::vector<std::string>* g_hover = nullptr;
+
+// Lights up under the mouse: asks to hear when the mouse leaves.
+LRESULT HoverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  char name[16] = {};
+  if (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE) GetWindowTextA(hwnd, name, sizeof name);
+  if (msg == WM_MOUSEMOVE && g_hover) {
+    g_hover->push_back(std::string("move ") + name);
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
+    TrackMouseEvent(&t);
+  }
+  if (msg == WM_MOUSELEAVE && g_hover) g_hover->push_back(std::string("leave ") + name);
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, TheMouseHitsTheTopmostWindowAndReportsLeaving) {
+  std::vector<std::string> hover;
+  g_hover = &hover;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = HoverProc;
+  wc.lpszClassName = "Hover";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND top = Make("Top", WS_POPUP | WS_VISIBLE);  // at (10, 20), 200 x 100
+  HWND a = CreateWindowExA(0, "Hover", "a", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExA(0, "Hover", "b", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, top, nullptr, nullptr, nullptr);
+  EXPECT_EQ(WindowFromPoint(POINT{15, 25}), a);
+  EXPECT_EQ(WindowFromPoint(POINT{100, 100}), top);
+  EXPECT_EQ(WindowFromPoint(POINT{5, 5}), nullptr);
+  EXPECT_EQ(ChildWindowFromPoint(top, POINT{65, 5}), b);
+
+  ASSERT_TRUE(ui::MoveMouse(a));
+  POINT p{};
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 35);
+  EXPECT_EQ(p.y, 45);
+  ui::MoveMouse(b);
+  ui::MoveMouseTo(POINT{0, 0});
+  EXPECT_EQ(hover, (std::vector<std::string>{"move a", "leave a", "move b", "leave b"}));
+  ShowWindow(b, SW_HIDE);
+  EXPECT_EQ(WindowFromPoint(POINT{75, 25}), top);
+  g_hover = nullptr;
+  DestroyWindow(top);
+  UnregisterClassA("Hover", nullptr);
+}

@@ -82,6 +82,10 @@ bool Scroll(HWND scrollBar, int code, int thumb = 0);
 bool PressArrow(HWND upDown, bool up);
 bool ReleaseArrow(HWND upDown);
 bool ClickArrow(HWND upDown, bool up);
+// Moves the mouse over the middle of a window (or to a screen point): the
+// window under it gets WM_MOUSEMOVE, one it leaves WM_MOUSELEAVE if tracked.
+bool MoveMouse(HWND hwnd);
+void MoveMouseTo(POINT screen);
 // The close box: WM_CLOSE.
 bool Close(HWND window);
 // Dispatches the queued messages of this thread.

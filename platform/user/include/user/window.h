@@ -303,6 +303,28 @@ BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 
+// The mouse: the cursor position (moved only by the automation interface),
+// the window under a point and leave tracking.
+#define WM_MOUSELEAVE 0x02A3
+#define TME_LEAVE 0x00000002
+#define TME_CANCEL 0x80000000
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+// The deepest visible window under a screen point (group boxes let the
+// point through); NULL over no window.
+HWND WindowFromPoint(POINT point);
+// The child of `parent` under a point in its client coordinates, or
+// `parent` itself; NULL outside it.
+HWND ChildWindowFromPoint(HWND parent, POINT point);
+// TME_LEAVE: WM_MOUSELEAVE is posted when the mouse next leaves the window.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+
 // Rectangle helpers.
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(RECT* rect);

@@ -335,3 +335,28 @@ TEST_F(DialogTest, ItemHelpersReadAndWriteNumbersTextsAndChecks) {
   EXPECT_EQ(edit.right - edit.left, MulDiv(80, r.right, 4));
   DestroyWindow(dialog);
 }
+
+namespace {
+
+// A waiting dialog that ends itself after three ticks of its timer.
+INT_PTR Waiting(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  static int ticks = 0;
+  if (msg == WM_INITDIALOG) {
+    ticks = 0;
+    SetTimer(dialog, 1, 200, nullptr);
+    return TRUE;
+  }
+  if (msg == WM_TIMER && ++ticks == 3) {
+    KillTimer(dialog, 1);
+    EndDialog(dialog, 99);
+  }
+  return msg == WM_TIMER;
+}
+
+}  // namespace
+
+TEST_F(DialogTest, AModalDialogRunByItsTimerNeedsNoScript) {
+  const ULONGLONG start = ui::Clock();
+  EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(IDD_MORE), nullptr, Waiting, 0), 99);
+  EXPECT_EQ(ui::Clock() - start, 600u);
+}

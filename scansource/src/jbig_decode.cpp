@@ -10,13 +10,16 @@
 
 namespace {
 
-// A context's statistics are one index e = ST << 1 | MPS into kSteps, which
-// gives Qe and the whole next index after an MPS or an LPS renormalisation
-// (with the MPS flip of SWTCH folded in). Every context starts at 0: state 0,
-// MPS 0.
+// A context's statistics are one word: bits 23..17 the state ST, bit 16 the
+// MPS, bits 15..0 the state's Qe, so that the common case needs one load.
+// kSteps, indexed by bits 23..16, gives the whole next word after an MPS or
+// an LPS renormalisation, with the MPS flip of SWTCH folded in. Every
+// context starts in state 0 with MPS 0.
+constexpr DWORD StatEntry(unsigned st, unsigned mps) { return (st << 1 | mps) << 16 | t82::kQeTable[st].Qe; }
+constexpr DWORD kInitialStat = StatEntry(0, 0);
+
 struct DecodeStep {
-  DWORD qe;
-  WORD next[2];  // after an MPS ([0]) or an LPS ([1])
+  DWORD next[2];  // after an MPS ([0]) or an LPS ([1])
 };
 
 constexpr std::array<DecodeStep, 2 * t82::kQeTable.size()> BuildSteps() {
@@ -24,8 +27,7 @@ constexpr std::array<DecodeStep, 2 * t82::kQeTable.size()> BuildSteps() {
   for (unsigned st = 0; st < t82::kQeTable.size(); ++st) {
     const t82::QESTATE& q = t82::kQeTable[st];
     for (unsigned mps = 0; mps < 2; ++mps)
-      steps[st << 1 | mps] = {q.Qe, {static_cast<WORD>(q.NMPS << 1 | mps),
-                                     static_cast<WORD>(q.NLPS << 1 | (mps ^ q.SWTCH))}};
+      steps[st << 1 | mps] = {{StatEntry(q.NMPS, mps), StatEntry(q.NLPS, mps ^ q.SWTCH)}};
   }
   return steps;
 }
@@ -87,37 +89,27 @@ inline void Renormalise(Decoder& d) {
 }
 
 // T.82 DECODE: one pixel in the context whose statistics are `*cx`.
-inline DWORD DecodeBit(Decoder& d, WORD* cx) {
-  const DecodeStep& s = kSteps[*cx];
-  const DWORD mps = *cx & 1u;
-  d.A -= s.qe;
+inline DWORD DecodeBit(Decoder& d, DWORD* cx) {
+  const DWORD entry = *cx;
+  const DWORD qe = entry & 0xFFFF;
+  const DWORD mps = entry >> 16 & 1u;
+  d.A -= qe;
   if ((d.C >> 16) < d.A) {
-    if (d.A >= 0x8000) return mps;  // the common case: no renormalisation
+    if (d.A >= 0x8000) [[likely]]
+      return mps;  // no renormalisation
     // MPS_EXCHANGE
-    DWORD pix;
-    if (d.A < s.qe) {
-      pix = mps ^ 1u;
-      *cx = s.next[1];
-    } else {
-      pix = mps;
-      *cx = s.next[0];
-    }
+    const DWORD lps = d.A < qe ? 1u : 0u;
+    *cx = kSteps[entry >> 16].next[lps];
     Renormalise(d);
-    return pix;
+    return mps ^ lps;
   }
   // LPS_EXCHANGE
   d.C -= d.A << 16;
-  DWORD pix;
-  if (d.A < s.qe) {
-    pix = mps;
-    *cx = s.next[0];
-  } else {
-    pix = mps ^ 1u;
-    *cx = s.next[1];
-  }
-  d.A = s.qe;
+  const DWORD lps = d.A < qe ? 0u : 1u;
+  *cx = kSteps[entry >> 16].next[lps];
+  d.A = qe;
   Renormalise(d);
-  return pix;
+  return mps ^ lps;
 }
 
 #ifndef NDEBUG
@@ -150,7 +142,7 @@ DWORD ContextAt(const BYTE* l2, const BYTE* l1, const BYTE* l0, DWORD w, long x,
 // Three-line context: y-2 x-1..x+1 | y-1 x-2..x+2 | y x-2, x-1.
 // Two-line context:   y-1 x-3..x+2 | y x-4..x-1.
 template <bool kTwoLine>
-void DecodeLine(Decoder& d, WORD* stats, const BYTE* l2, const BYTE* l1, BYTE* line, DWORD width) {
+void DecodeLine(Decoder& d, DWORD* stats, const BYTE* l2, const BYTE* l1, BYTE* line, DWORD width) {
   const DWORD bytes = (width + 7) / 8;
   DWORD r2 = l2 ? l2[0] : 0;
   DWORD r1 = l1 ? l1[0] : 0;
@@ -160,6 +152,21 @@ void DecodeLine(Decoder& d, WORD* stats, const BYTE* l2, const BYTE* l1, BYTE* l
     r2 = (r2 << 8) | (l2 && more ? l2[j + 1] : 0);
     r1 = (r1 << 8) | (l1 && more ? l1[j + 1] : 0);
     const DWORD pixels = width - 8 * j < 8 ? width - 8 * j : 8;
+    // White surroundings: while every pixel of the byte keeps context 0 and
+    // decodes as its MPS 0, the coder only subtracts Qe. Eight such pixels
+    // need A - 8 Qe to stay at or above 0x8000 and above CHIGH (both bounds
+    // shrink with every pixel, so the last one decides).
+    const bool whiteAround = kTwoLine ? ((r1 >> 6 & 0x1FFF) | (h0 & 0xF)) == 0
+                                      : ((r2 >> 7 & 0x3FF) | (r1 >> 6 & 0xFFF) | (h0 & 0x3)) == 0;
+    if (whiteAround && pixels == 8 && (stats[0] >> 16 & 1u) == 0) {
+      const DWORD run = 8 * (stats[0] & 0xFFFF);
+      if (d.A >= run + 0x8000 && (d.C >> 16) < d.A - run) {
+        d.A -= run;
+        h0 <<= 8;
+        line[j] = 0;
+        continue;
+      }
+    }
     DWORD out = 0;
     for (DWORD i = 0; i < pixels; ++i) {
       const DWORD b = 7 - i;
@@ -190,7 +197,8 @@ LONG DecodeJbig(const BYTE* data, DWORD size, DWORD width, DWORD lines, BOOL two
   if (lines > outSize / bytes) lines = outSize / bytes;
   if (lines == 0) return 0;
 
-  WORD stats[kContexts] = {};
+  DWORD stats[kContexts];
+  for (DWORD& s : stats) s = kInitialStat;
   Decoder d;
   InitDecoder(d, data, size);
   DWORD done = 0;

@@ -1,0 +1,143 @@
+// A printer whose port is a file, the driver loaded by the engine stand-in,
+// and helpers to draw on pages and read the job back operator by operator.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ddi/host.h"
+#include "ddi/objects.h"
+#include "printsettings/pxldevmode.h"
+#include "pxl_support.h"
+
+inline PXLDEVMODE DrawRecord(WORD renderMode) {
+  PXLDEVMODE dm{};
+  dm.dm.dmSpecVersion = 0x0401;
+  dm.dm.dmDriverVersion = 0x0A16;
+  dm.dm.dmSize = 220;
+  dm.dm.dmDriverExtra = 200;
+  dm.dm.dmFields = 0x0F03 | DM_YRESOLUTION;
+  dm.dm.dmOrientation = 1;
+  dm.dm.dmPaperSize = 9;
+  dm.dm.dmCopies = 1;
+  dm.dm.dmDefaultSource = 7;
+  dm.dm.dmPrintQuality = -4;
+  dm.priv.lOutputPaper = 9;
+  dm.priv.wScale = 100;
+  dm.priv.wCollate = 1;
+  dm.priv.wBitsPerPixel = 1;
+  dm.priv.wOptionCassette = 1;
+  dm.priv.wBrightness = 50;
+  dm.priv.wContrast = 50;
+  dm.priv.bMetric = 1;
+  dm.priv.dwCountry = 49;
+  dm.priv.wRenderMode = renderMode;
+  return dm;
+}
+
+using Ops = std::vector<const pxldump::Operator*>;
+
+class DrawTest : public PrinterFixture {
+ protected:
+  void SetUp() override {
+    PrinterFixture::SetUp();
+    driver_ = mfp::ddi::LoadDriver((std::string(MFP_BIN_DIR) + "/libpxlrend.so").c_str());
+    ASSERT_NE(driver_, nullptr);
+  }
+  void TearDown() override {
+    if (device_) mfp::ddi::DisableDevice(device_);
+    for (HSURF s : bitmaps_) EngDeleteSurface(s);
+    mfp::ddi::UnloadDriver(driver_);
+    PrinterFixture::TearDown();
+  }
+
+  // Starts a job and its first page; the page's surface.
+  SURFOBJ* Begin(const PXLDEVMODE& dm) {
+    EXPECT_TRUE(mfp::spool::SetStoredDevMode(kPrinter, &dm, sizeof dm));
+    device_ = mfp::ddi::EnableDevice(driver_, printer_, nullptr, kPrinter);
+    EXPECT_NE(device_, nullptr);
+    EXPECT_TRUE(mfp::ddi::EnableSurface(device_));
+    EXPECT_TRUE(mfp::ddi::StartDoc(device_, u"Drawing"));
+    EXPECT_TRUE(mfp::ddi::StartPage(device_));
+    return mfp::ddi::DeviceSurface(device_);
+  }
+  void NextPage() {
+    EXPECT_TRUE(mfp::ddi::SendPage(device_));
+    EXPECT_TRUE(mfp::ddi::StartPage(device_));
+  }
+  // Ends the job and parses what was written.
+  void Finish() {
+    EXPECT_TRUE(mfp::ddi::SendPage(device_));
+    EXPECT_TRUE(mfp::ddi::EndDoc(device_));
+    mfp::ddi::DisableDevice(device_);
+    device_ = nullptr;
+    bytes_ = ReadFileBytes(outPath_);
+    job_ = MustParse(bytes_);
+  }
+
+  template <typename F>
+  F Entry(ULONG index) {
+    return reinterpret_cast<F>(mfp::ddi::DriverEntry(driver_, index));
+  }
+
+  // The operators of page `n` (0-based), after its BeginPage and state setup
+  // up to its EndPage.
+  Ops Page(std::size_t n) const {
+    Ops out;
+    std::size_t page = 0;
+    bool in = false;
+    for (const auto& op : job_.ops) {
+      if (op.info->tag == pxl::Op::BeginPage) {
+        in = page++ == n;
+        continue;
+      }
+      if (op.info->tag == pxl::Op::EndPage) in = false;
+      if (in) out.push_back(&op);
+    }
+    return out;
+  }
+  static Ops Only(const Ops& ops, pxl::Op code) {
+    Ops out;
+    for (const auto* op : ops)
+      if (op->info->tag == code) out.push_back(op);
+    return out;
+  }
+  std::vector<uint8_t> Data(const pxldump::Operator* op) const {
+    return std::vector<uint8_t>(bytes_.begin() + op->dataOffset, bytes_.begin() + op->dataOffset + op->dataSize);
+  }
+  static std::vector<double> Numbers(const pxldump::Operator* op, pxl::Attr a) {
+    const auto* attr = op->Find(a);
+    return attr ? attr->value.numbers : std::vector<double>{};
+  }
+
+  // A top-down bitmap of `format` with the given rows (each `rowBytes` long).
+  SURFOBJ* Bitmap(LONG w, LONG h, ULONG format, const std::vector<uint8_t>& rows = {}) {
+    HBITMAP hb = EngCreateBitmap({w, h}, 0, format, BMF_TOPDOWN, nullptr);
+    EXPECT_NE(hb, nullptr);
+    HSURF hs = reinterpret_cast<HSURF>(hb);
+    bitmaps_.push_back(hs);
+    SURFOBJ* so = EngLockSurface(hs);
+    const std::size_t stride = static_cast<std::size_t>(so->lDelta);
+    const std::size_t rowBytes = h ? rows.size() / h : 0;
+    for (LONG y = 0; y < h && rowBytes; ++y)
+      std::memcpy(static_cast<uint8_t*>(so->pvScan0) + y * stride, rows.data() + y * rowBytes, rowBytes);
+    return so;
+  }
+
+  mfp::ddi::Driver* driver_ = nullptr;
+  mfp::ddi::Device* device_ = nullptr;
+  std::vector<HSURF> bitmaps_;
+  Bytes bytes_;
+  pxldump::Job job_;
+};
+
+using PFN_FillPath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG);
+using PFN_StrokePath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX);
+using PFN_LineTo = BOOL (*)(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX);
+using PFN_Paint = BOOL (*)(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX);
+using PFN_BitBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
+                            POINTL*, ROP4);
+using PFN_StretchBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
+                                RECTL*, POINTL*, ULONG);
+using PFN_CopyBits = BOOL (*)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*);

@@ -74,7 +74,7 @@ LineResult DecodeLine(BitReader& r, BYTE* line, DWORD width, DWORD bytes) {
   DWORD x = 0;
   bool black = false;
   for (;;) {
-    Refill(r);
+    if (r.count < 32) Refill(r);
     DWORD e;
     if (black)
       e = mh::kBlack.e[r.acc & ((1u << mh::kBlackBits) - 1)];

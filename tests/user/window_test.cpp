@@ -318,3 +318,19 @@ TEST_F(WindowTest, TheMouseHitsTheTopmostWindowAndReportsLeaving) {
   DestroyWindow(top);
   UnregisterClassA("Hover", nullptr);
 }
+
+TEST_F(WindowTest, AWindowsOwnScrollBarTalksToTheWindow) {
+  HWND w = Make("Scrolled", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 50, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, FALSE);
+  seen.messages.clear();
+  ASSERT_TRUE(ui::Scroll(w, SB_PAGEDOWN));
+  ASSERT_TRUE(ui::Scroll(w, SB_THUMBTRACK, 99));
+  EXPECT_EQ(std::count(seen.messages.begin(), seen.messages.end(), static_cast<UINT>(WM_VSCROLL)), 5);
+  si.fMask = SIF_TRACKPOS;
+  GetScrollInfo(w, SB_VERT, &si);
+  EXPECT_EQ(si.nTrackPos, 41);  // held inside the range the page allows
+  EXPECT_EQ(SetScrollPos(w, SB_VERT, 60, FALSE), 0);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 41);
+  EXPECT_FALSE(ui::Scroll(Make("Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE), SB_LINEDOWN));
+}

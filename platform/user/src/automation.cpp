@@ -1,5 +1,7 @@
 // The automation interface: finding windows, reading their state, acting
 // on controls as a person would, and rendering windows to PNG files.
+#include <algorithm>
+
 #include "gdi/surface.h"
 #include "items.h"
 
@@ -236,8 +238,32 @@ bool DoubleClickRow(HWND list, int row) {
   return ok;
 }
 
+// A window's own scroll bar (WS_VSCROLL, else WS_HSCROLL) talks to the
+// window itself, with no bar handle.
+bool ScrollWindowBar(HWND hwnd, int code, int thumb) {
+  Window* w = WindowOf(hwnd);
+  if (!w || !(w->style & (WS_VSCROLL | WS_HSCROLL))) return false;
+  const bool vertical = (w->style & WS_VSCROLL) != 0;
+  const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+  if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &si);
+    const int maxPos = si.nPage ? si.nMax - static_cast<int>(si.nPage) + 1 : si.nMax;
+    thumb = std::max(si.nMin, std::min(thumb, maxPos));
+    (vertical ? w->vscroll : w->hscroll).trackPos = thumb;
+    SendMessageW(hwnd, msg, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(thumb)), 0);
+    if (WindowOf(hwnd)) SendMessageW(hwnd, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(thumb)), 0);
+  } else {
+    SendMessageW(hwnd, msg, MAKEWPARAM(code, 0), 0);
+  }
+  if (WindowOf(hwnd)) SendMessageW(hwnd, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  Settle();
+  return true;
+}
+
 bool Scroll(HWND scrollBar, int code, int thumb) {
-  if (!Reachable(scrollBar) || !IsClass(scrollBar, u"ScrollBar")) return false;
+  if (!Reachable(scrollBar)) return false;
+  if (!IsClass(scrollBar, u"ScrollBar")) return ScrollWindowBar(scrollBar, code, thumb);
   const bool ok = SendMessageW(scrollBar, kMsgScrollAction, static_cast<WPARAM>(code), thumb) != 0;
   Settle();
   return ok;

@@ -77,6 +77,8 @@ bool SelectRows(HWND list, const std::vector<int>& rows);
 bool DoubleClickRow(HWND list, int row);
 // Scroll bar: sends the scroll request a click on the bar would (SB_LINEUP,
 // SB_PAGEDOWN ...); SB_THUMBTRACK drags the thumb to `thumb` and releases it.
+// Given a window with its own bars, uses its vertical bar, else its
+// horizontal one.
 bool Scroll(HWND scrollBar, int code, int thumb = 0);
 // Up-down: presses an arrow; it repeats while held, on the test clock.
 bool PressArrow(HWND upDown, bool up);

@@ -125,6 +125,31 @@ TEST_F(VectorTest, BrushOriginRotatesRowsAndUniformPatternsAreGray) {
   EXPECT_EQ(grays, (std::vector<double>{0, 255}));
 }
 
+TEST_F(VectorTest, LargePatternGoesOutAsGrayUnderId768EveryTime) {
+  SURFOBJ* so = Start();
+  std::vector<uint8_t> rows(16 * 16);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i % 7);
+  SURFOBJ* pat = Bitmap(16, 16, BMF_8BPP, rows);
+  std::vector<ULONG> colors(256);
+  for (ULONG i = 0; i < 256; ++i) colors[i] = i * 0x010101u;  // a gray palette
+  xlates_.push_back(mfp::ddi::CreateXlate(colors.data(), 256));
+  BRUSHOBJ* b = mfp::ddi::CreatePatternBrush(device_, so, pat, xlates_.back(), 0);
+  brushes_.push_back(b);
+  ASSERT_TRUE(Fill(so, {0, 0, 10, 10}, b));
+  ASSERT_TRUE(Fill(so, {20, 0, 30, 10}, b));
+  Finish();
+  const Ops defs = Only(Page(0), Op::BeginRastPattern);
+  ASSERT_EQ(defs.size(), 2u);
+  EXPECT_EQ(defs[0]->Number(Attr::PatternDefineID), 768);
+  EXPECT_EQ(defs[0]->Number(Attr::ColorDepth), 2);
+  EXPECT_EQ(Numbers(defs[0], Attr::DestinationSize), (std::vector<double>{32, 32}));
+  const auto data = Data(Only(Page(0), Op::ReadRastPattern)[0]);
+  ASSERT_EQ(data.size(), 256u);
+  // Palette index i is gray i; the pattern weights keep it (up to rounding).
+  EXPECT_EQ(data[1], (1 * 74 + 1 * 155 + 1 * 27) / 256);
+  EXPECT_EQ(data[6], (6 * 256) / 256);
+}
+
 TEST_F(VectorTest, UnusablePatternLeavesNullBrush) {
   SURFOBJ* so = Start();
   // A pattern wider than the renderer takes is not realized.

@@ -133,6 +133,11 @@ TEST_F(WindowTest, WindowDataIsBoundsCheckedAndSubclassingWorks) {
   EXPECT_EQ(SetWindowLongPtrA(w, 8, 1), 0);
   EXPECT_EQ(GetWindowLongA(w, 8), 0x12345678);
   EXPECT_EQ(SetWindowLongA(w, -100, 1), 0);
+  // Properties by name, the same in both character sets.
+  EXPECT_TRUE(SetPropA(w, "Owner", &seen));
+  EXPECT_EQ(GetPropW(w, u"Owner"), &seen);
+  EXPECT_EQ(RemovePropA(w, "Owner"), &seen);
+  EXPECT_EQ(GetPropA(w, "Owner"), nullptr);
   SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
   EXPECT_EQ(GetWindowLongPtrA(w, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&seen));
   EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & WS_CAPTION, WS_CAPTION);

@@ -238,3 +238,8 @@ extern "C" ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   SetLastError(ERROR_INVALID_INDEX);
   return 0;
 }
+
+extern "C" ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) { return GetClassLongPtrW(hwnd, index); }
+extern "C" ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+  return SetClassLongPtrW(hwnd, index, value);
+}

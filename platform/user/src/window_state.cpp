@@ -284,3 +284,39 @@ extern "C" BOOL ReleaseCapture(void) {
   return TRUE;
 }
 extern "C" HWND GetCapture(void) { return WindowOf(g_capture) ? g_capture : nullptr; }
+
+namespace {
+
+// A property name: an atom passes as it is, a text is widened.
+struct PropName {
+  explicit PropName(LPCSTR name) {
+    if (IS_INTRESOURCE(name)) {
+      wide = reinterpret_cast<LPCWSTR>(name);
+    } else {
+      text = Widen(name);
+      wide = text.c_str();
+    }
+  }
+  std::u16string text;
+  LPCWSTR wide = nullptr;
+};
+
+}  // namespace
+
+extern "C" BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
+  if (!name) return FALSE;
+  PropName n(name);
+  return SetPropW(hwnd, n.wide, data);
+}
+
+extern "C" HANDLE GetPropA(HWND hwnd, LPCSTR name) {
+  if (!name) return nullptr;
+  PropName n(name);
+  return GetPropW(hwnd, n.wide);
+}
+
+extern "C" HANDLE RemovePropA(HWND hwnd, LPCSTR name) {
+  if (!name) return nullptr;
+  PropName n(name);
+  return RemovePropW(hwnd, n.wide);
+}

@@ -230,6 +230,11 @@ struct CREATESTRUCTA {
 
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
+#define CreateWindowW(cls, name, style, x, y, cx, cy, parent, menu, instance, param) \
+  CreateWindowExW(0, cls, name, style, x, y, cx, cy, parent, menu, instance, param)
+#define CreateWindowA(cls, name, style, x, y, cx, cy, parent, menu, instance, param) \
+  CreateWindowExA(0, cls, name, style, x, y, cx, cy, parent, menu, instance, param)
+
 extern "C" {
 ATOM RegisterClassW(const WNDCLASSW* wc);
 ATOM RegisterClassA(const WNDCLASSA* wc);
@@ -242,6 +247,8 @@ int GetClassNameW(HWND hwnd, LPWSTR name, int size);
 int GetClassNameA(HWND hwnd, LPSTR name, int size);
 ULONG_PTR GetClassLongPtrW(HWND hwnd, int index);
 ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
+ULONG_PTR GetClassLongPtrA(HWND hwnd, int index);
+ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value);
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
@@ -279,6 +286,9 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
 BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data);
 HANDLE GetPropW(HWND hwnd, LPCWSTR name);
 HANDLE RemovePropW(HWND hwnd, LPCWSTR name);
+BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data);
+HANDLE GetPropA(HWND hwnd, LPCSTR name);
+HANDLE RemovePropA(HWND hwnd, LPCSTR name);
 
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);

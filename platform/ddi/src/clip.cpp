@@ -18,7 +18,7 @@ CLIPOBJ* MakeClip(BYTE complexity, const RECTL& bounds, const RECTL* rects, ULON
   c->obj.rclBounds = bounds;
   c->obj.iDComplexity = complexity;
   c->obj.iFComplexity = complexity == DC_COMPLEX ? FC_COMPLEX : FC_RECT;
-  c->obj.iMode = complexity == DC_COMPLEX ? TC_RECTANGLES : TC_RECTANGLES;
+  c->obj.iMode = TC_RECTANGLES;
   if (rects) c->rects.assign(rects, rects + count);
   return &c->obj;
 }

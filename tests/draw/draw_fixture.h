@@ -44,10 +44,14 @@ class DrawTest : public PrinterFixture {
     PrinterFixture::SetUp();
     driver_ = mfp::ddi::LoadDriver((std::string(MFP_BIN_DIR) + "/libpxlrend.so").c_str());
     ASSERT_NE(driver_, nullptr);
+    allocationsBefore_ = mfp::ddi::LiveAllocations();
   }
   void TearDown() override {
     if (device_) mfp::ddi::DisableDevice(device_);
     for (HSURF s : bitmaps_) EngDeleteSurface(s);
+    // Image bands, compression buffers, the clip path buffer and the device's
+    // heap are all given back.
+    EXPECT_EQ(mfp::ddi::LiveAllocations(), allocationsBefore_);
     mfp::ddi::UnloadDriver(driver_);
     PrinterFixture::TearDown();
   }
@@ -128,6 +132,7 @@ class DrawTest : public PrinterFixture {
   mfp::ddi::Driver* driver_ = nullptr;
   mfp::ddi::Device* device_ = nullptr;
   std::vector<HSURF> bitmaps_;
+  std::size_t allocationsBefore_ = 0;
   Bytes bytes_;
   pxldump::Job job_;
 };

@@ -357,6 +357,26 @@ TEST_F(VectorTest, ImagesByFormat) {
   EXPECT_EQ(reads[3]->Number(Attr::CompressMode), 1);
 }
 
+TEST_F(VectorTest, OutOfPoolMemoryImages) {
+  SURFOBJ* so = Start();
+  SURFOBJ* white = Bitmap(64, 4, BMF_8BPP, std::vector<uint8_t>(256, 0xFF));
+  RECTL dst = {0, 0, 64, 4}, src = {0, 0, 64, 4};
+  auto stretch = Entry<PFN_StretchBlt>(INDEX_DrvStretchBlt);
+  mfp::ddi::FailAllocationAt(1);  // the band buffer: the image is skipped
+  ASSERT_TRUE(stretch(so, white, nullptr, nullptr, nullptr, nullptr, nullptr, &dst, &src, nullptr, COLORONCOLOR));
+  mfp::ddi::FailAllocationAt(2);  // the compression buffer: the block goes raw
+  ASSERT_TRUE(stretch(so, white, nullptr, nullptr, nullptr, nullptr, nullptr, &dst, &src, nullptr, COLORONCOLOR));
+  mfp::ddi::FailAllocationAt(0);
+  ASSERT_TRUE(stretch(so, white, nullptr, nullptr, nullptr, nullptr, nullptr, &dst, &src, nullptr, COLORONCOLOR));
+  Finish();
+  ASSERT_EQ(Only(Page(0), Op::BeginImage).size(), 2u);
+  const Ops reads = Only(Page(0), Op::ReadImage);
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[0]->Number(Attr::CompressMode), 0);
+  EXPECT_EQ(reads[0]->dataSize, 256u);
+  EXPECT_EQ(reads[1]->Number(Attr::CompressMode), 1);
+}
+
 TEST_F(VectorTest, BrightnessMakesImagesIndexed) {
   SURFOBJ* so = Start(60);
   SURFOBJ* rgb = Bitmap(4, 2, BMF_24BPP, std::vector<uint8_t>(24, 0x80));

@@ -101,6 +101,31 @@ TEST_F(RasterTest, EngineDrawsFillsStrokesAndImagesIntoThePage) {
   EXPECT_GE(Only(Page(0), Op::BeginImage).size(), 3u);
 }
 
+TEST_F(RasterTest, EngineRefusesMalformedPathsAndUnknownFormats) {
+  SURFOBJ* so = Begin(DrawRecord(1));
+  BRUSHOBJ* black = mfp::ddi::CreateSolidBrush(0);
+  PATHOBJ* path = mfp::ddi::CreatePath();
+  const POINTFIX pts[3] = {Fix(0, 0), Fix(10, 10), Fix(20, 0)};
+  mfp::ddi::PathAddRecord(path, PD_BEGINSUBPATH, pts, 1);
+  mfp::ddi::PathAddRecord(path, PD_BEZIERS, pts + 1, 2);
+  EXPECT_FALSE(EngFillPath(so, path, nullptr, black, nullptr, 0x0D0D, 0));
+  LINEATTRS la{};
+  EXPECT_FALSE(EngStrokePath(so, path, nullptr, nullptr, black, nullptr, &la, 0x0D0D));
+  EXPECT_EQ(CountBlack(so, {0, 0, 30, 30}), 0);
+  // A source of a format the engine does not know draws nothing.
+  SURFOBJ* img = Bitmap(4, 4, BMF_8BPP);
+  const ULONG format = img->iBitmapFormat;
+  img->iBitmapFormat = 9;
+  RECTL dst = {0, 0, 4, 4};
+  POINTL at = {0, 0};
+  EXPECT_FALSE(EngCopyBits(so, img, nullptr, nullptr, &dst, &at));
+  img->iBitmapFormat = format;
+  EXPECT_EQ(CountBlack(so, {0, 0, 4, 4}), 0);
+  EngDeletePath(path);
+  mfp::ddi::DeleteBrush(black);
+  Finish();
+}
+
 TEST_F(RasterTest, EnginePatternBrushTilesThePage) {
   SURFOBJ* so = Begin(DrawRecord(1));
   std::vector<uint8_t> rows;

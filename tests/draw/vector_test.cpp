@@ -150,6 +150,32 @@ TEST_F(VectorTest, LargePatternGoesOutAsGrayUnderId768EveryTime) {
   EXPECT_EQ(data[6], (6 * 256) / 256);
 }
 
+TEST_F(VectorTest, DirectColourPatternsKeepTheirChannelOrder) {
+  SURFOBJ* so = Start();
+  // Pure red as a 24-bit pattern (blue, green, red bytes), and the same
+  // bytes as 32-bit pixels 0x00FF0000, which a trivial translation hands on
+  // as the device colour blue (red is the low byte of a device colour).
+  std::vector<uint8_t> bgr;
+  for (int i = 0; i < 64; ++i) bgr.insert(bgr.end(), {0, 0, 255});
+  SURFOBJ* p24 = Bitmap(8, 8, BMF_24BPP, bgr);
+  std::vector<uint8_t> rgbx;
+  for (int i = 0; i < 64; ++i) rgbx.insert(rgbx.end(), {0, 0, 255, 0});
+  SURFOBJ* p32 = Bitmap(8, 8, BMF_32BPP, rgbx);
+  xlates_.push_back(mfp::ddi::CreateTrivialXlate());
+  BRUSHOBJ* b24 = mfp::ddi::CreatePatternBrush(device_, so, p24, nullptr, 0);
+  BRUSHOBJ* b32 = mfp::ddi::CreatePatternBrush(device_, so, p32, xlates_.back(), 0);
+  brushes_.push_back(b24);
+  brushes_.push_back(b32);
+  ASSERT_TRUE(Fill(so, {0, 0, 10, 10}, b24));
+  ASSERT_TRUE(Fill(so, {0, 0, 10, 10}, b32));
+  Finish();
+  const Ops reads = Only(Page(0), Op::ReadRastPattern);
+  ASSERT_EQ(reads.size(), 2u);
+  // Through the pattern weights: red 74, blue 27.
+  EXPECT_EQ(Data(reads[0])[0], 255 * 74 / 256);
+  EXPECT_EQ(Data(reads[1])[0], 255 * 27 / 256);
+}
+
 TEST_F(VectorTest, UnusablePatternLeavesNullBrush) {
   SURFOBJ* so = Start();
   // A pattern wider than the renderer takes is not realized.

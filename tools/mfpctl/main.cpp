@@ -19,6 +19,8 @@
 #include "setuplink/texts.h"
 #include "setuplink/transfer.h"
 #include "textbar.h"
+#include "user/automation.h"
+#include "user/msgbox.h"
 
 namespace {
 
@@ -73,10 +75,10 @@ void Usage(std::FILE* out) {
       out);
 }
 
-int MessageToTerminal(HWND, LPCSTR text, LPCSTR, UINT) {
+// The link's message boxes, shown by the window system on the terminal.
+int MessageToTerminal(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (std::strcmp(text, LinkText(kTextPortError)) == 0) g_portMessageShown = true;
-  std::fprintf(stderr, "mfpctl: %s\n", text);
-  return 1;
+  return MessageBoxA(owner, text, caption, type);
 }
 
 void StatusToBar(LPCSTR text) { std::snprintf(g_bar.label, sizeof g_bar.label, "%s", text); }
@@ -304,6 +306,7 @@ int main(int argc, char** argv) {
     setenv(variable.c_str(), device, 1);
   }
 
+  mfp::ui::SetMode(mfp::ui::Mode::kTerminal);
   SetMessageBoxFunction(MessageToTerminal);
   SetStatusTextFunction(StatusToBar);
   ProgressView view = TextBarView(&g_bar);

@@ -26,6 +26,8 @@
 #include "setuplink/feedback.h"
 #include "setuplink/tables.h"
 #include "tool.h"
+#include "user/automation.h"
+#include "user/msgbox.h"
 
 RunSettings g_run;
 
@@ -93,7 +95,9 @@ void Usage(std::FILE* out) {
       out);
 }
 
-int MessageToTerminal(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+// The utility's message boxes, shown by the window system on the terminal; a
+// Yes/No question is answered by the command line (--yes) instead of a prompt.
+int MessageToTerminal(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (std::strcmp(text, SetupText(IDS_PORT_ERROR)) == 0) g_portMessageShown = true;
   std::string shown = text;
   for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 2)) shown.replace(at, 1, "\n  ");
@@ -102,8 +106,7 @@ int MessageToTerminal(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     std::fprintf(stderr, "mfpdir: %s\n", g_run.yes ? "answered Yes (--yes)" : "answered No (use --yes to overwrite)");
     return g_run.yes ? kAnswerYes : kAnswerNo;
   }
-  std::fprintf(stderr, "mfpdir: %s\n", shown.c_str());
-  return kAnswerOk;
+  return MessageBoxA(owner, text, caption, type);
 }
 
 void StatusToBar(LPCSTR text) { std::snprintf(g_bar.label, sizeof g_bar.label, "%s", text); }
@@ -363,6 +366,7 @@ int main(int argc, char** argv) {
   }
 
   SelectSetupResources();
+  mfp::ui::SetMode(mfp::ui::Mode::kTerminal);
   SetMessageBoxFunction(MessageToTerminal);
   SetStatusTextFunction(StatusToBar);
   SetFileDialogFunction(FileFromCommandLine);

@@ -19,6 +19,8 @@
 #include "setuplink/feedback.h"
 #include "setuplink/tables.h"
 #include "setuplink/transfer.h"
+#include "user/automation.h"
+#include "user/msgbox.h"
 
 namespace {
 
@@ -67,9 +69,9 @@ void Usage(std::FILE* out) {
 TextBar g_bar{stderr, "", false};
 void StatusToBar(LPCSTR text) { std::snprintf(g_bar.label, sizeof g_bar.label, "%s", text); }
 
-int MessageToTerminal(HWND, LPCSTR text, LPCSTR, UINT) {
-  std::fprintf(stderr, "mfpset: %s\n", text);
-  return 1;
+// The link's message boxes, shown by the window system on the terminal.
+int MessageToTerminal(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return MessageBoxA(owner, text, caption, type);
 }
 
 bool LoadFile(const std::string& path) {
@@ -204,6 +206,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   SelectSetupResources();
+  mfp::ui::SetMode(mfp::ui::Mode::kTerminal);
   SetMessageBoxFunction(MessageToTerminal);
   SetStatusTextFunction(StatusToBar);
   ProgressView view = TextBarView(&g_bar);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gdi_internal.h"
+#include "printer_internal.h"
 
 namespace mfp::gdi {
 namespace {
@@ -163,6 +164,7 @@ extern "C" BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int 
 
 extern "C" BOOL PatBlt(HDC hdc, int x, int y, int cx, int cy, DWORD rop) {
   if (UsesSource((rop >> 16) & 0xFF)) return FALSE;
+  if (Dc* dc = DcOf(hdc); dc && dc->kind == DcKind::kPrinter) return PrinterPatBlt(dc, RECT{x, y, cx, cy}, rop);
   return Stretch(hdc, x, y, cx, cy, nullptr, 0, 0, 0, 0, rop) ? TRUE : FALSE;
 }
 

@@ -106,7 +106,11 @@ bool SetBrush(cairo_t* cr, Dc* dc, HBRUSH handle) {
 }
 
 const PenObj& CurrentPen(Dc* dc) {
-  static const PenObj kNullPen{PS_NULL, 1, 0};
+  static const PenObj kNullPen = [] {
+    PenObj p;
+    p.style = PS_NULL;
+    return p;
+  }();
   GdiObject* o = ObjectOf(dc->state.pen, ObjKind::kPen);
   return o ? o->pen : kNullPen;
 }

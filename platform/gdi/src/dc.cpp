@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "gdi_internal.h"
+#include "printer_internal.h"
 #include "win/error.h"
 
 namespace mfp::gdi {
@@ -26,6 +27,8 @@ HDC Register(Dc* dc) {
 }
 
 }  // namespace
+
+HDC RegisterDc(Dc* dc) { return Register(dc); }
 
 Dc* DcOf(HDC hdc) {
   auto* dc = reinterpret_cast<Dc*>(hdc);
@@ -80,6 +83,7 @@ extern "C" BOOL DeleteDC(HDC hdc) {
     Table().erase(dc);
   }
   if (dc->kind == DcKind::kMemory) DetachBitmap(dc);
+  if (dc->kind == DcKind::kPrinter) ReleasePrinterDc(dc);
   delete dc;
   return TRUE;
 }
@@ -179,6 +183,7 @@ extern "C" BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
 extern "C" int GetDeviceCaps(HDC hdc, int index) {
   Dc* dc = DcOf(hdc);
   if (!dc) return 0;
+  if (dc->kind == DcKind::kPrinter) return PrinterCaps(dc, index);
   int width = kScreenWidth, height = kScreenHeight;
   switch (index) {
     case DRIVERVERSION: return 0x4000;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdi_internal.h"
+#include "printer_internal.h"
 #include "win/error.h"
 
 namespace mfp::gdi {
@@ -43,6 +44,8 @@ using namespace mfp::gdi;
 // Coordinates of the source are as in the picture's top-down rows.
 extern "C" int StretchDIBits(HDC hdc, int x, int y, int cx, int cy, int srcX, int srcY, int srcCx, int srcCy,
                              const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+  if (Dc* dc = DcOf(hdc); dc && dc->kind == DcKind::kPrinter)
+    return PrinterStretchDIBits(dc, x, y, cx, cy, srcX, srcY, srcCx, srcCy, bits, info, usage, rop);
   Image image;
   if (!DcOf(hdc) || usage != DIB_RGB_COLORS || !Decode(info, bits, &image)) {
     SetLastError(ERROR_INVALID_PARAMETER);

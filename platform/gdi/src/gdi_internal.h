@@ -18,6 +18,12 @@ struct PenObj {
   UINT style = PS_SOLID;
   int width = 1;
   COLORREF color = 0;
+  // ExtCreatePen: a geometric pen's end cap and join (PS_ENDCAP_x,
+  // PS_JOIN_x) and the dash lengths of a user style.
+  bool geometric = false;
+  UINT endCap = 0;
+  UINT join = 0;
+  std::vector<DWORD> userStyle;
 };
 
 struct BrushObj {
@@ -64,7 +70,10 @@ struct DcState {
   POINT viewportOrg{0, 0};
   bool hasClip = false;
   std::vector<RECT> clip;  // device coordinates (before the DC's origin)
+  int polyFillMode = 1;    // ALTERNATE
 };
+
+struct PrinterDc;
 
 struct Dc {
   DcKind kind = DcKind::kMemory;
@@ -74,9 +83,12 @@ struct Dc {
   RECT bounds{0, 0, 0, 0};             // surface rectangle drawing is limited to
   DcState state;
   std::vector<DcState> saved;
+  PrinterDc* printer = nullptr;        // printer DCs: the driver's device and the job
 };
 
 Dc* DcOf(HDC hdc);
+// Enters a new DC (with the stock objects selected) into the handle table.
+HDC RegisterDc(Dc* dc);
 
 // Points the DC at the pixels of `bitmap` (converted to device format).
 bool AttachBitmap(Dc* dc, HBITMAP bitmap);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gdi_internal.h"
+#include "printer_internal.h"
 
 namespace mfp::gdi {
 namespace {
@@ -65,18 +66,21 @@ extern "C" BOOL LineTo(HDC hdc, int x, int y) {
   if (!dc) return FALSE;
   const POINT pts[2] = {dc->state.current, POINT{x, y}};
   dc->state.current = pts[1];
+  if (dc->kind == DcKind::kPrinter) return PrinterLineTo(dc, pts[0], pts[1]);
   return StrokePoints(dc, pts, 2, false) ? TRUE : FALSE;
 }
 
 extern "C" BOOL Polyline(HDC hdc, const POINT* points, int count) {
   Dc* dc = DcOf(hdc);
   if (!dc || !points || count < 2) return FALSE;
+  if (dc->kind == DcKind::kPrinter) return PrinterPolyline(dc, points, count);
   return StrokePoints(dc, points, count, false) ? TRUE : FALSE;
 }
 
 extern "C" BOOL Polygon(HDC hdc, const POINT* points, int count) {
   Dc* dc = DcOf(hdc);
   if (!dc || !points || count < 2) return FALSE;
+  if (dc->kind == DcKind::kPrinter) return PrinterPolygon(dc, points, count);
   {
     Canvas c(dc);
     if (!c.ok()) return FALSE;
@@ -95,6 +99,7 @@ extern "C" BOOL Polygon(HDC hdc, const POINT* points, int count) {
 extern "C" BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = DcOf(hdc);
   if (!dc) return FALSE;
+  if (dc->kind == DcKind::kPrinter) return PrinterRectangle(dc, RECT{left, top, right, bottom});
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   Canvas c(dc);
@@ -116,6 +121,7 @@ extern "C" BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 extern "C" BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = DcOf(hdc);
   if (!dc) return FALSE;
+  if (dc->kind == DcKind::kPrinter) return PrinterEllipse(dc, RECT{left, top, right, bottom});
   Canvas c(dc);
   if (!c.ok()) return FALSE;
   const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
@@ -143,6 +149,7 @@ extern "C" BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 extern "C" int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Dc* dc = DcOf(hdc);
   if (!dc || !rect) return 0;
+  if (dc->kind == DcKind::kPrinter) return PrinterFillRect(dc, *rect, brush);
   Canvas c(dc);
   if (!c.ok() || !SetBrush(c.cr(), dc, brush)) return 0;
   cairo_rectangle(c.cr(), rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);

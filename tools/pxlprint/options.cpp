@@ -57,6 +57,10 @@ constexpr std::array kOptions = {
     OptionSpec{"output", 'o', Field::Output, {}, 0, 0, "TARGET",
                "FILE, - for standard output, or socket://HOST[:PORT] (default: the printer's port)"},
     OptionSpec{"pages", 'n', Field::Pages, {}, 0, 9999, "N", "pages to print, 0 to 9999 (default 1)"},
+    OptionSpec{"test-page", 0, Field::TestPage, {}, 0, 0, "",
+               "draw the built-in test page (lines, dashes, caps, joins, fills, patterns, clipping, gray ramps)"},
+    OptionSpec{"image", 'i', Field::Image, {}, 0, 0, "FILE",
+               "print a PNM (P1 to P6) or PNG picture, fitted to the printable area and centred"},
     OptionSpec{"title", 't', Field::DocName, {}, 0, 0, "TEXT", "document name of the job (default pxlprint)"},
     OptionSpec{"paper", 0, Field::Paper, kPapers, 0, 0, "PAPER", "paper size"},
     OptionSpec{"orientation", 0, Field::Orientation, kOrientations, 0, 0, "WHICH", "page orientation"},
@@ -119,6 +123,7 @@ bool TakeValue(const OptionSpec& o, std::string_view value, Request* request, st
     if (o.field == Field::Printer) request->printer = value;
     if (o.field == Field::Output) request->output = value;
     if (o.field == Field::DocName) request->docName = value;
+    if (o.field == Field::Image) request->image = value;
     return true;
   }
   const std::string text(value);
@@ -161,8 +166,13 @@ bool ParseOptions(int argc, char** argv, Request* request, std::string* error) {
       *error = "unknown option \"" + std::string(arg) + "\" (see --help)";
       return false;
     }
-    if (o->field == Field::Help) {
-      request->help = true;
+    if (o->argName.empty()) {
+      if (o->field == Field::Help) request->help = true;
+      if (o->field == Field::TestPage) request->testPage = true;
+      if (hasInline) {
+        *error = "--" + std::string(o->longName) + " takes no value";
+        return false;
+      }
       continue;
     }
     if (!hasInline) {
@@ -173,6 +183,10 @@ bool ParseOptions(int argc, char** argv, Request* request, std::string* error) {
       inlineValue = argv[++i];
     }
     if (!TakeValue(*o, inlineValue, request, error)) return false;
+  }
+  if (request->testPage && !request->image.empty()) {
+    *error = "--test-page and --image cannot be combined";
+    return false;
   }
   return true;
 }
@@ -233,8 +247,10 @@ void ApplySettings(const std::vector<Setting>& settings, PXLDEVMODE* record) {
 std::string HelpText() {
   std::string s =
       "Usage: pxlprint [OPTION]...\n"
-      "Prints a job of blank pages through the PCL XL printer driver, as an\n"
-      "application and the graphics engine would, to the printer's output.\n\n";
+      "Prints a job through the PCL XL printer driver, as an application and\n"
+      "the graphics engine would, to the printer's output: blank pages, or with\n"
+      "--test-page or --image the drawing on every page, made through a printer\n"
+      "device context (in vector or raster mode, as --render-mode says).\n\n";
   for (const OptionSpec& o : kOptions) {
     std::string line = "  ";
     line += o.shortName ? std::string("-") + o.shortName + ", " : "    ";

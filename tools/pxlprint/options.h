@@ -11,7 +11,7 @@ namespace pxlprint {
 
 // The settings an option changes.
 enum class Field {
-  Printer, Output, Pages, DocName, Help,
+  Printer, Output, Pages, DocName, Help, TestPage, Image,
   Paper, Orientation, Copies, Collate, Nup, NupOrder, Border, Scale, FitTo, Source,
   FrontCover, BackCover, CoverTray, TonerSave, RenderMode, Brightness, Contrast,
 };
@@ -27,6 +27,8 @@ struct Request {
   std::string docName = "pxlprint";
   long pages = 1;
   bool help = false;
+  bool testPage = false;  // draw the built-in test page on every page
+  std::string image;      // a picture to print on every page
   std::vector<Setting> settings;  // in command-line order
 };
 

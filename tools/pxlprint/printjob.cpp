@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ddi/host.h"
+#include "drawing.h"
+#include "gdi/printdc.h"
 #include "printsettings/settings.h"
 #include "spool/winspool.h"
 #include "win/error.h"
@@ -79,10 +81,64 @@ bool RunPages(const Request& request, mfp::ddi::Device* device, std::string* err
   return true;
 }
 
+// A job cut short is no job: leave no file that looks like one. Only a
+// regular file is removed (never a device such as /dev/full).
+void RemoveOutput(const std::string& file) {
+  struct stat st{};
+  if (!file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(file.c_str());
+}
+
+// The drawing of every page, through a printer device context on the
+// printer, as an application prints.
+bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string& name, std::string* error) {
+  Picture picture;
+  if (!request.image.empty() && !ReadPicture(request.image, &picture, error)) return false;
+  PXLDEVMODE record = JobSettings(request, printer, name);
+  HDC hdc = CreateDCW(nullptr, name.c_str(), nullptr, &record.dm);
+  if (!hdc) {
+    *error = Describe("the printer driver refused the device");
+    return false;
+  }
+  const std::string target = JobTarget(request, printer);
+  const std::u16string docName = Widen(request.docName);
+  const std::u16string output = Widen(request.output);
+  const DOCINFOW info{sizeof(DOCINFOW), docName.c_str(), request.output.empty() ? nullptr : output.c_str(), nullptr,
+                      0};
+  if (StartDocW(hdc, &info) <= 0) {
+    *error = Describe(("cannot open the output " + target).c_str());
+    DeleteDC(hdc);
+    return false;
+  }
+  bool printed = true;
+  for (long page = 0; printed && page < request.pages; ++page) {
+    std::string why;
+    const bool drawn = StartPage(hdc) > 0 &&
+                       (request.testPage ? DrawTestPage(hdc, &why) : DrawPicture(hdc, picture, &why)) &&
+                       EndPage(hdc) > 0;
+    if (!drawn) {
+      *error = why.empty() ? Describe(("the driver refused page " + std::to_string(page + 1)).c_str())
+                           : why + " on page " + std::to_string(page + 1);
+      printed = false;
+    }
+  }
+  bool ended = false;
+  if (printed) {
+    ended = EndDoc(hdc) > 0;
+    if (!ended) *error = Describe(("cannot write the job to " + target).c_str());
+  } else {
+    AbortDoc(hdc);
+  }
+  DeleteDC(hdc);
+  if (printed && ended) return true;
+  RemoveOutput(TargetFile(target));
+  return false;
+}
+
 }  // namespace
 
 bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
               std::string* error) {
+  if (request.testPage || !request.image.empty()) return PrintDrawnJob(request, printer, name, error);
   PXLDEVMODE record = JobSettings(request, printer, name);
   Session s;
   s.driver = mfp::ddi::LoadDriver(driverPath.c_str());
@@ -107,10 +163,7 @@ bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name
   const bool ended = mfp::ddi::EndDoc(s.device);
   if (printed && !ended) *error = Describe(("cannot write the job to " + target).c_str());
   if (printed && ended) return true;
-  // A job cut short is no job: leave no file that looks like one. Only a
-  // regular file is removed (never a device such as /dev/full).
-  struct stat st{};
-  if (!file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(file.c_str());
+  RemoveOutput(file);
   return false;
 }
 

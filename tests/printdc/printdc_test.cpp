@@ -105,6 +105,25 @@ TEST_F(PrintDcTest, OnePixelLinesGoThroughLineTo) {
   EXPECT_EQ(lines[0]->Find(Attr::EndPoint)->value.numbers, (std::vector<double>{100, 10}));
 }
 
+// A frame lies inside its box: a one-pixel one along the outermost pixels,
+// a wide one inset by half its width.
+TEST_F(PrintDcTest, FramesLieInsideTheirBox) {
+  HDC dc = Begin(0);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  ASSERT_TRUE(Rectangle(dc, 100, 100, 300, 200));
+  HPEN wide = CreatePen(PS_SOLID, 10, 0);
+  SelectObject(dc, wide);
+  ASSERT_TRUE(Rectangle(dc, 100, 100, 300, 200));
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+  Finish();
+  const Ops cursors = Only(Page(0), Op::SetCursor);
+  ASSERT_EQ(cursors.size(), 2u);
+  EXPECT_EQ(cursors[0]->Find(Attr::Point)->value.numbers, (std::vector<double>{100, 100}));
+  EXPECT_EQ(cursors[1]->Find(Attr::Point)->value.numbers, (std::vector<double>{105, 105}));
+  EXPECT_EQ(Only(Page(0), Op::PaintPath).size(), 2u);
+}
+
 TEST_F(PrintDcTest, DashesCapsAndJoinsOfGeometricPens) {
   HDC dc = Begin(0);
   const LOGBRUSH black{BS_SOLID, 0, 0};
@@ -232,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, PrintDcImageTest,
 
 TEST_F(PrintDcTest, RasterModeDrawsIntoThePageBitmap) {
   HDC dc = Begin(1);
-  SelectObject(dc, GetStockObject(BLACK_BRUSH));
-  ASSERT_TRUE(Rectangle(dc, 100, 1000, 400, 1010));
+  const RECT band{100, 1000, 400, 1010};
+  ASSERT_TRUE(FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
   const Dib d = MakeDib(16, 8, 8, [](int) { return uint8_t{0}; });
   ASSERT_EQ(StretchDIBits(dc, 100, 2000, 64, 32, 0, 0, 16, 8, d.bits.data(), d.Info(), DIB_RGB_COLORS, SRCCOPY), 8);
   Finish();

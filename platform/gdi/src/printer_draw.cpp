@@ -277,10 +277,12 @@ BOOL PrinterRectangle(Dc* dc, RECT r) {
   if (!fill) return FALSE;
   const BOOL filled = Fill(call, fill.get(), dc->state.brush);
   if (nullPen) return filled;
-  // A one-pixel frame runs through the outermost pixels' centres; a wide
-  // one is inset by half its width.
+  // A one-pixel frame runs along the outermost pixels (the last column and
+  // row are right - 1 and bottom - 1); a wide one is inset by half its width.
   const FIX inset = PenInset(dc);
-  FIX l = box.left * 16 + inset, t = box.top * 16 + inset, rr = box.right * 16 - inset, b = box.bottom * 16 - inset;
+  const bool thin = inset <= 8;
+  FIX l = box.left * 16 + (thin ? 0 : inset), t = box.top * 16 + (thin ? 0 : inset);
+  FIX rr = box.right * 16 - (thin ? 16 : inset), b = box.bottom * 16 - (thin ? 16 : inset);
   if (rr < l) l = rr = (l + rr) / 2;
   if (b < t) t = b = (t + b) / 2;
   PathPtr frame(FixedRectPath(l, t, rr, b));

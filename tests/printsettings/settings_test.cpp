@@ -122,7 +122,7 @@ TEST_F(Settings, StoredRecordIsUsedOnlyWhenValid) {
   };
   bads.push_back({"truncated", raw([](PXLDEVMODE&) {}, 300)});
   bads.push_back({"driver version", raw([](PXLDEVMODE& r) { r.dm.dmDriverVersion = 0x0A15; })});
-  bads.push_back({"spec version", raw([](PXLDEVMODE& r) { r.dm.dmSpecVersion = 0x0400; })});
+  bads.push_back({"dmSpecVersion", raw([](PXLDEVMODE& r) { r.dm.dmSpecVersion = 0x0400; })});
   bads.push_back({"public part only", raw([](PXLDEVMODE& r) { r.dm.dmDriverExtra = 0; }, 220)});
   bads.push_back({"larger public part", raw([](PXLDEVMODE& r) { r.dm.dmSize = 224; }, 424)});
   bads.push_back({"other private size", raw([](PXLDEVMODE& r) { r.dm.dmDriverExtra = 100; }, 320)});

@@ -17,6 +17,7 @@ function(mfp_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} mfp_test_main GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE MFP_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                              MFP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(T_DEPENDS)

@@ -25,7 +25,7 @@ inline constexpr char kInUseTitle[] = "卸载";
 inline constexpr char kReconnectText[] =
     "Please reconnect above printer(s) to other ports before removing Linkway Port.";
 
-class PortInstTest : public FreshRoot {
+class PortInstTest : public mfptest::FreshRoot {
  protected:
   void SetUp() override {
     FreshRoot::SetUp();

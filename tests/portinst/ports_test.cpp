@@ -14,7 +14,7 @@ using mfp::spool::AddPrinter;
 
 namespace {
 
-class PortsTest : public porttest::FreshRoot {
+class PortsTest : public mfptest::FreshRoot {
  protected:
   void SetUp() override {
     FreshRoot::SetUp();

@@ -8,7 +8,7 @@
 
 namespace {
 
-class ProfileTest : public regtest::FreshRoot {
+class ProfileTest : public mfptest::FreshRoot {
  protected:
   // The texts of a list (zero-terminated texts closed by a second zero).
   static std::vector<std::string> Items(const char* buffer) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-class RegistryTest : public regtest::FreshRoot {
+class RegistryTest : public mfptest::FreshRoot {
  protected:
   HKEY Create(HKEY parent, const char* path, REGSAM access = KEY_ALL_ACCESS, DWORD* disposition = nullptr) {
     HKEY key = nullptr;

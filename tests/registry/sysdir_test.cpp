@@ -8,7 +8,7 @@
 
 namespace {
 
-class SysDirTest : public regtest::FreshRoot {};
+class SysDirTest : public mfptest::FreshRoot {};
 
 TEST_F(SysDirTest, DirectoriesLiveUnderTheRootAndFollowTheSizeProtocol) {
   char buffer[MAX_PATH];

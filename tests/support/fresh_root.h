@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-namespace porttest {
+namespace mfptest {
 
 class FreshRoot : public ::testing::Test {
  protected:
@@ -47,4 +47,4 @@ class FreshRoot : public ::testing::Test {
   std::string saved_;
 };
 
-}  // namespace porttest
+}  // namespace mfptest

@@ -39,36 +39,35 @@ int UploadArea(HWND owner, ListView view) {
   return 1;
 }
 
-int DownloadRecord(HWND owner, ListView view, int row) {
-  BeginReport(false);
+namespace {
+
+// Reads (download) or writes (upload) one record of a list, with the
+// transfer report and the error message both directions share.
+int TransferRecord(HWND owner, ListView view, int row, bool upload) {
+  BeginReport(upload);
   const bool speedDial = view == kListSpeedDial;
   const int records = static_cast<int>(speedDial ? kSpeedDialRecordCount : kOneTouchRecordCount);
   if (row < 0 || row >= records) return 0;
   const BYTE number = static_cast<BYTE>(row + 1);
-  const int ok = speedDial ? ReadSpeedDial(number, g_speedDialTable + row * kSpeedDialRecordSize)
-                           : ReadOneTouch(number, g_oneTouchTable + row * kOneTouchRecordSize);
+  BYTE* record = speedDial ? g_speedDialTable + row * kSpeedDialRecordSize : g_oneTouchTable + row * kOneTouchRecordSize;
+  int ok = 0;
+  if (upload) {
+    ok = speedDial ? WriteSpeedDial(number, record) : WriteOneTouch(number, record);
+  } else {
+    ok = speedDial ? ReadSpeedDial(number, record) : ReadOneTouch(number, record);
+  }
+  const TransferStep step = speedDial ? kStepSpeedDial : kStepOneTouch;
   if (!ok) {
-    g_transferReport.failedStep = speedDial ? kStepSpeedDial : kStepOneTouch;
+    g_transferReport.failedStep = step;
     ShowLinkMessage(owner, kTextTransferError);
     return 0;
   }
-  MarkStepDone(speedDial ? kStepSpeedDial : kStepOneTouch);
+  MarkStepDone(step);
   return 1;
 }
 
-int UploadRecord(HWND owner, ListView view, int row) {
-  BeginReport(true);
-  const bool speedDial = view == kListSpeedDial;
-  const int records = static_cast<int>(speedDial ? kSpeedDialRecordCount : kOneTouchRecordCount);
-  if (row < 0 || row >= records) return 0;
-  const BYTE number = static_cast<BYTE>(row + 1);
-  const int ok = speedDial ? WriteSpeedDial(number, g_speedDialTable + row * kSpeedDialRecordSize)
-                           : WriteOneTouch(number, g_oneTouchTable + row * kOneTouchRecordSize);
-  if (!ok) {
-    g_transferReport.failedStep = speedDial ? kStepSpeedDial : kStepOneTouch;
-    ShowLinkMessage(owner, kTextTransferError);
-    return 0;
-  }
-  MarkStepDone(speedDial ? kStepSpeedDial : kStepOneTouch);
-  return 1;
-}
+}  // namespace
+
+int DownloadRecord(HWND owner, ListView view, int row) { return TransferRecord(owner, view, row, false); }
+
+int UploadRecord(HWND owner, ListView view, int row) { return TransferRecord(owner, view, row, true); }

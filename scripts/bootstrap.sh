@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfreetype-dev libpng-dev
   libjbig-dev jbigkit-bin libtiff-dev libtiff-tools
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-microhei
 )
 
 missing=()

@@ -16,6 +16,8 @@ constexpr ULONG PATTERN_CACHE_BYTES = 320;
 // The font number given to the first font downloaded after a surface enable.
 constexpr WORD FIRST_FONT_NUMBER = 0x4000;
 
+struct FONTREC;
+
 // The last value sent for each state operator. CACHE_NOT_SENT (or the field's
 // own mark) means "nothing sent yet", so that the first use always sends.
 // ResetGraphicsCache puts every field but wFontNumber back to that mark.
@@ -71,7 +73,7 @@ struct DEVDATA {
   HPALETTE hpal;
   DWORD dwPageCount;             // pages started in this job; 0 between jobs
   DWORD bSettingsChanged;        // paper source or page size changed by a reset
-  void* pFontList;               // downloaded fonts
+  FONTREC* pFontList;            // downloaded fonts (text.h)
   char szFontName[64];           // font last selected; first byte 0 forces a resend
   double dCharSize;
   WORD wSymbolSet;
@@ -84,7 +86,7 @@ struct DEVDATA {
   LONG lPrevOriginX;
   LONG lPrevOriginY;
   FLOAT fPageScale;
-  void* pTextState;              // text and font working state
+  ULONG cDownloadedChars;        // characters downloaded since the fonts were last removed
   RECTL rclLastClip;
   DWORD bClipCached;             // rclLastClip holds the clip rectangle sent
   LINEATTRCACHE la;

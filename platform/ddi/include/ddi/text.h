@@ -211,7 +211,8 @@ IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo);
 // The transform from the face's design units to device pixels.
 XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
 // The face file's bytes (a whole collection when the face is a member of
-// one) and their count; NULL when the font has no TrueType file.
+// one) and their count; NULL when the font has no TrueType file. The bytes
+// stay valid for the life of the process, past the font object's.
 PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile);
 
 void STROBJ_vEnumStart(STROBJ* pstro);
@@ -235,6 +236,12 @@ namespace mfp::ddi {
 // or FO_VERT_FACE. `faceName` replaces the family name as the face name
 // (NULL: the face's own family name; a vertical face gets "@" in front).
 // `resolution` is the device's dots per inch.
+//
+// The transform is applied as x' = x eM11 + y eM21 + eDx,
+// y' = x eM12 + y eM22 + eDy, with design y growing downward like device y:
+// an upright face with an em of E pixels is eM11 = eM22 = E / unitsPerEm,
+// and text turned 90 degrees counter-clockwise is eM12 = -E / unitsPerEm,
+// eM21 = E / unitsPerEm. Simulated bold widens every advance by 1/32 em.
 struct FontRequest {
   const char* path;
   ULONG member;
@@ -244,7 +251,11 @@ struct FontRequest {
   LONG resolution;
 };
 
-// NULL with the last error set when the file cannot be read as a face.
+// NULL with the last error set: ERROR_FILE_NOT_FOUND for a missing file,
+// ERROR_INVALID_DATA for a file that is not an outline face,
+// ERROR_INVALID_PARAMETER for a member the file lacks, a resolution below 1,
+// or a transform that is not finite or makes the em larger than 32768
+// device pixels either way.
 FONTOBJ* CreateFont(const FontRequest& request);
 void DeleteFont(FONTOBJ* pfo);
 

@@ -1,0 +1,163 @@
+// Glyphs of a realized font: character to glyph mapping, advances, and
+// 1-bit glyph bitmaps rendered by FreeType at the font's transform, with
+// simulated bold and italic applied to the outline before it is transformed.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "font_internal.h"
+
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
+
+namespace mfp::ddi {
+namespace {
+
+// Largest glyph bitmap the engine renders: a glyph beyond it answers nothing
+// rather than exhausting memory on one character.
+constexpr std::size_t kMaxGlyphBitmapBytes = std::size_t{32} << 20;
+// Simulated bold thickens strokes by 1/32 em across and half that up and
+// down, and widens the advance by the same 1/32 em.
+constexpr double kBoldEmFraction = 1.0 / 32;
+// Simulated italic slants by 0.2 (about 11.3 degrees), in 16.16.
+constexpr FT_Fixed kItalicShear = 0x3333;
+
+double DesignAdvance(const EngineFont& font, FT_Face ft, HGLYPH hg) {
+  if (hg >= static_cast<HGLYPH>(ft->num_glyphs)) return 0;
+  FT_Fixed advance = 0;
+  if (FT_Get_Advance(ft, hg, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0) return 0;
+  return static_cast<double>(advance) + (font.bold ? ft->units_per_EM * kBoldEmFraction : 0);
+}
+
+// Design units along the baseline to a device vector (y down).
+void DesignToDevice(const EngineFont& font, double design, double* dx, double* dy) {
+  *dx = design * font.xform.eM11;
+  *dy = design * font.xform.eM12;
+}
+
+FIX Fix28_4(double pixels) { return static_cast<FIX>(std::lround(pixels * 16)); }
+
+}  // namespace
+
+HGLYPH GlyphOf(EngineFont& font, WCHAR c, bool glyphIndex) {
+  if (glyphIndex) return c;
+  FontFace& face = *font.face;
+  std::lock_guard<std::mutex> hold(face.lock);
+  FT_UInt g = FT_Get_Char_Index(face.ft, c);
+  // Symbol faces map their byte codes at U+F000 and up.
+  if (g == 0 && face.symbol && c < 0x100) g = FT_Get_Char_Index(face.ft, 0xF000u + c);
+  return g;
+}
+
+void DeviceAdvance(EngineFont& font, HGLYPH hg, double* dx, double* dy) {
+  std::lock_guard<std::mutex> hold(font.face->lock);
+  DesignToDevice(font, DesignAdvance(font, font.face->ft, hg), dx, dy);
+}
+
+bool RenderGlyph(EngineFont& font, HGLYPH hg, GlyphImage* out) {
+  FontFace& face = *font.face;
+  std::lock_guard<std::mutex> hold(face.lock);
+  FT_Face ft = face.ft;
+  if (hg >= static_cast<HGLYPH>(ft->num_glyphs)) return false;
+  // The face is shared by every realization of it: size and transform are
+  // set again for each glyph.
+  FT_Set_Transform(ft, nullptr, nullptr);
+  if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(font.ppem)) != 0) return false;
+  if (FT_Load_Glyph(ft, hg, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+  FT_GlyphSlot slot = ft->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+  FT_Outline* outline = &slot->outline;
+  const bool empty = outline->n_points == 0 || outline->n_contours == 0;
+  if (!empty && font.bold) {
+    const FT_Pos strength = static_cast<FT_Pos>(std::lround(font.ppem * 64 * kBoldEmFraction));
+    FT_Outline_EmboldenXY(outline, strength, strength / 2);
+  }
+  if (!empty && font.italic) {
+    FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
+    FT_Outline_Transform(outline, &shear);
+  }
+  FT_BBox ink{0, 0, 0, 0};
+  if (!empty) FT_Outline_Get_CBox(outline, &ink);
+
+  GLYPHDATA& d = out->data;
+  d = GLYPHDATA{};
+  d.hg = hg;
+  double dx = 0, dy = 0;
+  DesignToDevice(font, DesignAdvance(font, ft, hg), &dx, &dy);
+  d.fxD = Fix28_4(std::hypot(dx, dy));
+  d.ptqD = {static_cast<LONGLONG>(std::llround(dx * 4294967296.0)), static_cast<LONGLONG>(std::llround(dy * 4294967296.0))};
+  // The glyph-space ink box (26.6) carried along the baseline and the ascender.
+  d.fxA = Fix28_4(ink.xMin / 64.0 * font.baselineScale);
+  d.fxAB = Fix28_4(ink.xMax / 64.0 * font.baselineScale);
+  d.fxInkTop = Fix28_4(ink.yMax / 64.0 * font.ascentScale);
+  d.fxInkBottom = Fix28_4(ink.yMin / 64.0 * font.ascentScale);
+  out->origin = {0, 0};
+  out->size = {0, 0};
+  out->rows.clear();
+  if (empty) return true;
+
+  FT_Outline_Transform(outline, &font.matrix);
+  FT_BBox box;
+  FT_Outline_Get_CBox(outline, &box);
+  const long long cx = ((box.xMax + 63) >> 6) - (box.xMin >> 6);
+  const long long cy = ((box.yMax + 63) >> 6) - (box.yMin >> 6);
+  if (cx > 0xFFFF || cy > 0xFFFF || static_cast<std::size_t>((cx + 7) / 8 + 1) * static_cast<std::size_t>(cy + 1) >
+                                       kMaxGlyphBitmapBytes)
+    return false;
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return false;
+  const FT_Bitmap& bm = slot->bitmap;
+  if (bm.width == 0 || bm.rows == 0) return true;  // collapsed under the transform: nothing to draw
+  const std::size_t rowBytes = (static_cast<std::size_t>(bm.width) + 7) / 8;
+  const std::size_t pitch = static_cast<std::size_t>(bm.pitch < 0 ? -bm.pitch : bm.pitch);
+  if (bm.pixel_mode != FT_PIXEL_MODE_MONO || !bm.buffer || pitch < rowBytes) return false;
+  if (rowBytes * bm.rows > kMaxGlyphBitmapBytes) return false;
+  out->size = {static_cast<LONG>(bm.width), static_cast<LONG>(bm.rows)};
+  out->origin = {slot->bitmap_left, -slot->bitmap_top};
+  out->rows.resize(rowBytes * bm.rows);
+  // A negative pitch means the rows run upward from the end of the buffer.
+  const BYTE* top = bm.pitch >= 0 ? bm.buffer : bm.buffer + (bm.rows - 1) * pitch;
+  const BYTE lastMask = static_cast<BYTE>(0xFF << ((8 - bm.width % 8) % 8));
+  for (unsigned r = 0; r < bm.rows; ++r) {
+    BYTE* dst = out->rows.data() + r * rowBytes;
+    std::memcpy(dst, top + static_cast<std::ptrdiff_t>(r) * bm.pitch, rowBytes);
+    dst[rowBytes - 1] &= lastMask;
+  }
+  d.rclInk = {out->origin.x, out->origin.y, out->origin.x + out->size.cx, out->origin.y + out->size.cy};
+  return true;
+}
+
+GLYPHBITS* StoreGlyphBits(const GlyphImage& image, std::vector<std::uint64_t>* storage) {
+  const std::size_t bytes = std::max(offsetof(GLYPHBITS, aj) + image.rows.size(), sizeof(GLYPHBITS));
+  storage->assign((bytes + 7) / 8, 0);
+  auto* gb = reinterpret_cast<GLYPHBITS*>(storage->data());
+  gb->ptlOrigin = image.origin;
+  gb->sizlBitmap = image.size;
+  if (!image.rows.empty()) std::memcpy(gb->aj, image.rows.data(), image.rows.size());
+  return gb;
+}
+
+BOOL GetAdvances(FONTOBJ* pfo, const WCHAR* text, ULONG count, BOOL glyphIndices, POINTFIX* advances) {
+  EngineFont* font = FindFont(pfo);
+  if (!font || (count > 0 && (!text || !advances))) return FALSE;
+  for (ULONG i = 0; i < count; ++i) {
+    double dx = 0, dy = 0;
+    DeviceAdvance(*font, GlyphOf(*font, text[i], glyphIndices), &dx, &dy);
+    advances[i] = {Fix28_4(dx), Fix28_4(dy)};
+  }
+  return TRUE;
+}
+
+}  // namespace mfp::ddi
+
+extern "C" ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
+  // Only bitmaps are offered; one glyph is answered per call.
+  if (iMode != FO_GLYPHBITS || cGlyph == 0 || !phg || !ppvGlyph) return 0;
+  mfp::ddi::EngineFont* font = mfp::ddi::FindFont(pfo);
+  if (!font) return 0;
+  mfp::ddi::GlyphImage image;
+  if (!mfp::ddi::RenderGlyph(*font, phg[0], &image)) return 0;
+  font->lastGlyph = image.data;
+  font->lastGlyph.gdf.pgb = mfp::ddi::StoreGlyphBits(image, &font->lastBits);
+  *ppvGlyph = &font->lastGlyph;
+  return 1;
+}

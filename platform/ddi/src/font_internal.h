@@ -1,0 +1,75 @@
+// The engine's own records behind font and string objects. A face (one
+// member of one font file) is opened once with FreeType and kept, with the
+// file's bytes, for the life of the process: drivers keep the file pointer
+// FONTOBJ_pvTrueTypeFontFile gave them for the whole job, long after the
+// font object itself is gone.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "ddi/text.h"
+
+namespace mfp::ddi {
+
+struct FontFace {
+  std::mutex lock;  // guards the FreeType face: its size, transform and glyph slot
+  FT_Face ft = nullptr;
+  std::shared_ptr<const std::vector<BYTE>> file;
+  ULONG_PTR ttUniq = 0;
+  bool glyf = false;     // TrueType outlines
+  bool symbol = false;   // the only cmap is a symbol one (codes at U+F000 + byte)
+  WCHAR firstChar = 0;   // the lowest and highest mapped characters below U+10000
+  WCHAR lastChar = 0;
+};
+
+// One glyph as FONTOBJ_cGetGlyphs describes it, with its bitmap rows.
+struct GlyphImage {
+  GLYPHDATA data{};  // gdf is left for the holder to point at its own copy
+  POINTL origin{};
+  SIZEL size{};
+  std::vector<BYTE> rows;  // size.cy rows of (size.cx + 7) / 8 bytes
+};
+
+struct EngineFont {
+  FONTOBJ obj{};
+  FontFace* face = nullptr;
+  XFORML xform{};              // design units (y down) to device pixels
+  XFORMOBJ* pxo = nullptr;
+  FT_Long ppem = 1;            // the pixel size glyph outlines are loaded at
+  FT_Matrix matrix{};          // glyph space at ppem (y up) to device pixels (y up), 16.16
+  double baselineScale = 0;    // device pixels per glyph-space pixel along the baseline
+  double ascentScale = 0;      // and along the ascender
+  bool bold = false;
+  bool italic = false;
+  std::unique_ptr<std::uint64_t[]> ifi;  // IFIMETRICS followed by its names
+  // The record of the last FONTOBJ_cGetGlyphs call.
+  GLYPHDATA lastGlyph{};
+  std::vector<std::uint64_t> lastBits;  // GLYPHBITS, 8-byte aligned storage
+};
+
+// The engine's font behind `pfo`; NULL when the object is not a live one of ours.
+EngineFont* FindFont(FONTOBJ* pfo);
+
+// The glyph of character `c` (or `c` itself for glyph-index text). Takes the
+// face lock.
+HGLYPH GlyphOf(EngineFont& font, WCHAR c, bool glyphIndex);
+
+// The advance of glyph `hg` in device pixels (y down); 0, 0 for a glyph the
+// face does not have. Takes the face lock.
+void DeviceAdvance(EngineFont& font, HGLYPH hg, double* dx, double* dy);
+
+// Renders glyph `hg` at the font's transform with its simulations. FALSE for
+// a glyph the face does not have, a damaged outline, or a bitmap larger than
+// the engine agrees to hold. Takes the face lock.
+bool RenderGlyph(EngineFont& font, HGLYPH hg, GlyphImage* out);
+
+// Copies `image` into `storage` as a GLYPHBITS record and answers it.
+GLYPHBITS* StoreGlyphBits(const GlyphImage& image, std::vector<std::uint64_t>* storage);
+
+}  // namespace mfp::ddi

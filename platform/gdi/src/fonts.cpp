@@ -1,6 +1,8 @@
 // Realizing logical fonts: a LOGFONT picks one of the installed DejaVu faces
 // (sans, serif or monospaced; regular, bold, italic) through FreeType, at
-// the pixel size the LOGFONT asks for.
+// the pixel size the LOGFONT asks for. Printers get the face file itself,
+// chosen among privately registered files, the Liberation families and
+// DejaVu.
 #include "fonts.h"
 
 #include <cairo-ft.h>
@@ -8,12 +10,15 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace mfp::gdi {
 namespace {
@@ -114,6 +119,136 @@ bool Realize(const LOGFONTW& lf, RealFont* out) {
   out->serif = serif;
   out->lf = lf;
   return true;
+}
+
+}  // namespace mfp::gdi
+
+namespace mfp::gdi {
+namespace {
+
+// A face registered for this process with AddFontResourceExW.
+struct PrivateFace {
+  std::string family;  // lower case
+  std::string path;
+  ULONG member;
+  bool bold;
+  bool italic;
+};
+
+std::vector<PrivateFace>& PrivateFaces() {
+  static auto* faces = new std::vector<PrivateFace>;
+  return *faces;
+}
+
+constexpr const char* kLiberationDir = "/usr/share/fonts/truetype/liberation";
+
+// Office face names and the Liberation family drawn with the same metrics.
+struct Substitute {
+  const char* name;
+  const char* stem;
+};
+constexpr Substitute kLiberation[] = {
+    {"arial", "LiberationSans"},          {"helvetica", "LiberationSans"},  {"liberation sans", "LiberationSans"},
+    {"times new roman", "LiberationSerif"}, {"times", "LiberationSerif"},   {"liberation serif", "LiberationSerif"},
+    {"courier new", "LiberationMono"},    {"courier", "LiberationMono"},    {"liberation mono", "LiberationMono"},
+};
+
+bool Readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+// A UTF-8 family name in the form Lower gives face names: ASCII in lower
+// case, any other character as one '?'.
+std::string LowerAscii(const char* s) {
+  std::string out;
+  for (; s && *s; ++s) {
+    const auto c = static_cast<unsigned char>(*s);
+    if (c < 0x80) out += static_cast<char>(std::tolower(c));
+    else if (c >= 0xC0) out += '?';
+  }
+  return out;
+}
+
+bool ChoosePrivate(const std::string& name, bool bold, bool italic, FaceFile* out) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  const PrivateFace* best = nullptr;
+  int bestScore = -1;
+  for (const PrivateFace& f : PrivateFaces()) {
+    // A LOGFONT holds the first LF_FACESIZE - 1 characters of a long name.
+    if (f.family.substr(0, LF_FACESIZE - 1) != name) continue;
+    const int score = 2 * (f.bold == bold) + (f.italic == italic);
+    if (score > bestScore) {
+      best = &f;
+      bestScore = score;
+    }
+  }
+  if (!best) return false;
+  *out = FaceFile{best->path, best->member, best->bold, best->italic};
+  return true;
+}
+
+bool ChooseLiberation(const std::string& name, bool bold, bool italic, FaceFile* out) {
+  for (const Substitute& s : kLiberation) {
+    if (name != s.name) continue;
+    const std::string base = std::string(kLiberationDir) + "/" + s.stem;
+    const char* style = bold && italic ? "-BoldItalic" : bold ? "-Bold" : italic ? "-Italic" : "-Regular";
+    if (Readable(base + style + ".ttf")) {
+      *out = FaceFile{base + style + ".ttf", 0, bold, italic};
+      return true;
+    }
+    if (Readable(base + "-Regular.ttf")) {
+      *out = FaceFile{base + "-Regular.ttf", 0, false, false};
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ChooseFaceFile(const LOGFONTW& lf, FaceFile* out) {
+  std::string name = Lower(lf.lfFaceName);
+  if (!name.empty() && name[0] == '@') name.erase(0, 1);
+  const bool bold = lf.lfWeight >= FW_SEMIBOLD;
+  const bool italic = lf.lfItalic != 0;
+  if (ChoosePrivate(name, bold, italic, out) || ChooseLiberation(name, bold, italic, out)) return true;
+  bool fixed = false, serif = false;
+  const std::string styled = FontDir() + "/" + FileFor(lf, &fixed, &serif);
+  if (Readable(styled)) {
+    *out = FaceFile{styled, 0, bold, italic};
+    return true;
+  }
+  LOGFONTW plain = lf;
+  plain.lfWeight = FW_NORMAL;
+  plain.lfItalic = 0;
+  const std::string regular = FontDir() + "/" + FileFor(plain, &fixed, &serif);
+  if (!Readable(regular)) return false;
+  *out = FaceFile{regular, 0, false, false};
+  return true;
+}
+
+int AddPrivateFontFile(const std::string& path) {
+  static FT_Library library = nullptr;
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (!library && FT_Init_FreeType(&library) != 0) return 0;
+  FT_Face probe = nullptr;
+  if (FT_New_Face(library, path.c_str(), -1, &probe) != 0) return 0;
+  const FT_Long count = probe->num_faces;
+  FT_Done_Face(probe);
+  int added = 0;
+  for (FT_Long i = 0; i < count; ++i) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), i, &face) != 0) continue;
+    if (face->family_name && FT_IS_SFNT(face)) {
+      PrivateFace f{LowerAscii(face->family_name), path, static_cast<ULONG>(i),
+                    (face->style_flags & FT_STYLE_FLAG_BOLD) != 0, (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0};
+      bool known = false;
+      for (const PrivateFace& g : PrivateFaces()) known = known || (g.path == f.path && g.member == f.member);
+      if (!known) PrivateFaces().push_back(f);
+      ++added;
+    }
+    FT_Done_Face(face);
+  }
+  return added;
 }
 
 }  // namespace mfp::gdi

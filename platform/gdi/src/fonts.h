@@ -3,6 +3,8 @@
 
 #include <cairo.h>
 
+#include <string>
+
 #include "gdi/gdi.h"
 
 namespace mfp::gdi {
@@ -24,5 +26,31 @@ struct RealFont {
 
 // False when no face file can be opened.
 bool Realize(const LOGFONTW& lf, RealFont* out);
+
+}  // namespace mfp::gdi
+
+namespace mfp::gdi {
+
+// The face file a LOGFONT picks on a printer, where the engine reads the
+// face itself. `bold` and `italic` tell whether the file already carries the
+// weight and slant; what it lacks is simulated.
+struct FaceFile {
+  std::string path;
+  ULONG member = 0;  // face index inside a collection
+  bool bold = false;
+  bool italic = false;
+};
+
+// Picks the file: a face registered with AddFontResourceExW whose family is
+// the face name, else the installed family the name stands for (Liberation
+// for the common office names when installed, DejaVu otherwise), in the
+// weight and slant asked for when that file exists. False when no file can
+// be found.
+bool ChooseFaceFile(const LOGFONTW& lf, FaceFile* out);
+
+// Registers every face of a TrueType or OpenType file (or collection) under
+// its family name for this process. Answers the number of faces added, 0
+// when the file cannot be read as a face.
+int AddPrivateFontFile(const std::string& path);
 
 }  // namespace mfp::gdi

@@ -48,6 +48,7 @@ void ReleasePrinterDc(Dc* dc) {
   if (!p) return;
   if (p->inDoc) ddi::EndDoc(p->device);
   ddi::DisableDevice(p->device);
+  ReleasePrinterFonts(p);
   ddi::UnloadDriver(p->driver);
   if (p->printer) ClosePrinter(p->printer);
   delete p;

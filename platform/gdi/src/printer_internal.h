@@ -4,12 +4,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ddi/host.h"
 #include "ddi/objects.h"
+#include "ddi/text.h"
 #include "gdi_internal.h"
 
 namespace mfp::gdi {
+
+// An engine font object the DC made, kept so that text drawn again with the
+// same font reaches the driver as the same realization.
+struct CachedFont {
+  std::string path;
+  ULONG member = 0;
+  XFORML xform{};
+  FLONG flSim = 0;
+  FONTOBJ* fo = nullptr;
+};
 
 struct PrinterDc {
   HANDLE printer = nullptr;
@@ -18,7 +30,30 @@ struct PrinterDc {
   ddi::Device* device = nullptr;
   bool inDoc = false;
   bool inPage = false;
+  int charExtra = 0;               // SetTextCharacterExtra, logical units
+  std::vector<CachedFont> fonts;   // oldest first
 };
+
+// A logical font realized for the printer: the engine's font object and its
+// geometry in device pixels.
+struct PrinterFont {
+  LOGFONTW lf{};
+  FONTOBJ* fo = nullptr;     // owned by the DC's cache
+  const IFIMETRICS* ifi = nullptr;
+  double scale = 0;          // design units to pixels, vertically
+  double xScale = 1;         // horizontal stretch of lfWidth
+  double cosA = 1, sinA = 0; // escapement, counter-clockwise
+  int escapement = 0;        // tenths of a degree, 0..3599
+  double ascent = 0;
+  double descent = 0;
+  FLONG flSim = 0;
+};
+
+// Realizes the font selected into the printer DC. FALSE with the last error
+// set when no face file can be found or the engine cannot read it.
+bool RealizePrinterFont(Dc* dc, PrinterFont* out);
+// Frees the DC's font objects.
+void ReleasePrinterFonts(PrinterDc* p);
 
 // Ends an open job, releases the device, the driver and the printer handle.
 void ReleasePrinterDc(Dc* dc);
@@ -39,6 +74,16 @@ BOOL PrinterPatBlt(Dc* dc, RECT r, DWORD rop);
 int PrinterStretchDIBits(Dc* dc, int x, int y, int cx, int cy, int srcX, int srcY, int srcCx, int srcCy,
                          const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 
+// Text on a printer DC. `align` is the TA_ alignment to use (the DC's own
+// for ExtTextOut); `text` holds glyph indices with ETO_GLYPH_INDEX; `dx`
+// holds one advance per character, or two (along and across the baseline)
+// with ETO_PDY.
+BOOL PrinterExtTextOut(Dc* dc, int x, int y, UINT align, UINT options, const RECT* rect, const WCHAR* text,
+                       UINT count, const INT* dx);
+BOOL PrinterTextExtent(Dc* dc, const WCHAR* text, int count, SIZE* size);
+BOOL PrinterTextMetrics(Dc* dc, TEXTMETRICW* tm);
+int PrinterTextFace(Dc* dc, int size, LPWSTR face);
+
 }  // namespace mfp::gdi
 
 namespace mfp::gdi {
@@ -49,7 +94,8 @@ namespace mfp::gdi {
 // clipping region leaves nothing of the page.
 class PageCall {
  public:
-  explicit PageCall(Dc* dc);
+  // `limit`, when given, narrows the clipping to a device rectangle.
+  explicit PageCall(Dc* dc, const RECTL* limit = nullptr);
   ~PageCall();
   PageCall(const PageCall&) = delete;
   PageCall& operator=(const PageCall&) = delete;

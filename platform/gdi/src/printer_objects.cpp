@@ -102,7 +102,7 @@ RECTL ToRectl(const RECT& r) { return RECTL{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
-PageCall::PageCall(Dc* d) : dc(d) {
+PageCall::PageCall(Dc* d, const RECTL* limit) : dc(d) {
   PrinterDc* p = d ? d->printer : nullptr;
   if (!p || !p->inPage) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -116,9 +116,17 @@ PageCall::PageCall(Dc* d) : dc(d) {
     return;
   }
   hooks = info.hooks;
-  const RECT page = d->bounds;
+  RECT page = d->bounds;
+  if (limit) {
+    page = RECT{std::max(page.left, limit->left), std::max(page.top, limit->top), std::min(page.right, limit->right),
+                std::min(page.bottom, limit->bottom)};
+    if (page.left >= page.right || page.top >= page.bottom) {
+      ok = true;  // nothing of the page is left to draw on
+      return;
+    }
+  }
   if (!d->state.hasClip) {
-    clip = ddi::CreateTrivialClip(ToRectl(page));
+    clip = limit ? ddi::CreateRectClip(ToRectl(page)) : ddi::CreateTrivialClip(ToRectl(page));
   } else {
     std::vector<RECTL> rects;
     for (const RECT& r : d->state.clip) {

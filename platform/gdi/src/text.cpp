@@ -1,12 +1,15 @@
 // Text output and measurement: TextOut, ExtTextOut, GetTextExtentPoint32,
-// GetTextMetrics and GetTextFace. DrawText lives in drawtext.cpp.
+// GetTextMetrics and GetTextFace. DrawText lives in drawtext.cpp. Printer
+// DCs hand each call to the printer text of printer_text*.cpp.
 #include "text.h"
 
 #include <cmath>
 #include <string>
 
 #include "fonts.h"
+#include "gdi/printdc.h"
 #include "gdi_internal.h"
+#include "printer_internal.h"
 #include "win/codepage.h"
 
 namespace mfp::gdi {
@@ -82,6 +85,9 @@ int Advance(const RealFont& f, std::u16string_view text) {
 bool DrawString(HDC hdc, int x, int y, UINT align, UINT options, const RECT* rect, std::u16string_view text,
                 const INT* dx) {
   Dc* dc = DcOf(hdc);
+  if (dc && dc->kind == DcKind::kPrinter) {
+    return PrinterExtTextOut(dc, x, y, align, options, rect, text.data(), static_cast<UINT>(text.size()), dx) != FALSE;
+  }
   RealFont f;
   if (!dc || !FontOfDc(hdc, &f)) return false;
   if (align & TA_UPDATECP) {
@@ -168,6 +174,9 @@ extern "C" BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rec
 
 extern "C" BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                             const INT* dx) {
+  // Glyph indices are 16-bit whichever entry takes them.
+  if (options & ETO_GLYPH_INDEX)
+    return ExtTextOutW(hdc, x, y, options, rect, reinterpret_cast<LPCWSTR>(text), count, dx);
   const std::u16string wide = Widen(text, static_cast<int>(count));
   // A character the code page turns into one unit keeps its own advance.
   return ExtTextOutW(hdc, x, y, options, rect, wide.c_str(), static_cast<UINT>(wide.size()),
@@ -185,8 +194,10 @@ extern "C" BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
 }
 
 extern "C" BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
+  if (!size || count < 0 || (count && !text)) return FALSE;
+  if (Dc* dc = DcOf(hdc); dc && dc->kind == DcKind::kPrinter) return PrinterTextExtent(dc, text, count, size);
   RealFont f;
-  if (!size || count < 0 || (count && !text) || !FontOfDc(hdc, &f)) return FALSE;
+  if (!FontOfDc(hdc, &f)) return FALSE;
   size->cx = Advance(f, std::u16string_view(text ? text : u"", static_cast<std::size_t>(count)));
   size->cy = f.height;
   return TRUE;
@@ -199,8 +210,10 @@ extern "C" BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* siz
 }
 
 extern "C" BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
+  if (!tm) return FALSE;
+  if (Dc* dc = DcOf(hdc); dc && dc->kind == DcKind::kPrinter) return PrinterTextMetrics(dc, tm);
   RealFont f;
-  if (!tm || !FontOfDc(hdc, &f)) return FALSE;
+  if (!FontOfDc(hdc, &f)) return FALSE;
   *tm = TEXTMETRICW{};
   tm->tmHeight = f.height;
   tm->tmAscent = f.ascent;
@@ -237,6 +250,7 @@ extern "C" BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm) {
 extern "C" int GetTextFaceW(HDC hdc, int size, LPWSTR face) {
   Dc* dc = DcOf(hdc);
   if (!dc) return 0;
+  if (dc->kind == DcKind::kPrinter) return PrinterTextFace(dc, size, face);
   GdiObject* o = ObjectOf(dc->state.font, ObjKind::kFont);
   if (!o) return 0;
   int n = 0;

@@ -38,6 +38,21 @@ struct DOCINFOW {
 #define ALTERNATE 1
 #define WINDING 2
 
+// ExtTextOut options a printer DC takes besides ETO_OPAQUE and ETO_CLIPPED:
+// the text is glyph indices of the font; the advances come in pairs, along
+// the baseline and then up along the font's vertical.
+#define ETO_GLYPH_INDEX 0x0010
+#define ETO_PDY 0x2000
+
+// AddFontResourceExW: the file's faces are for this process only.
+#define FR_PRIVATE 0x10
+
+// The escape every driver answers: is the escape in the first 16 bits of the
+// input supported?
+#ifndef QUERYESCSUPPORT
+#define QUERYESCSUPPORT 8
+#endif
+
 extern "C" {
 // `driver` is ignored (the printer's own driver is loaded); `device` names a
 // printer of the store; `devmode` is the job's settings record or NULL for
@@ -53,6 +68,24 @@ int AbortDoc(HDC hdc);
 // New settings between pages: the driver gets a new device that takes the
 // job over. NULL (and the DC unchanged) when refused or inside a page.
 HDC ResetDCW(HDC hdc, const DEVMODEW* devmode);
+
+// Hands an escape to the printer's driver (DrvEscape) with the input and
+// output buffers and answers the driver's answer; 0 on any other DC, and 0
+// with ERROR_INVALID_PARAMETER for a negative size.
+int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);
+// The old escape call; only QUERYESCSUPPORT is offered through it (other
+// escapes answer 0), since its output buffer has no size.
+int Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut);
+
+// Extra space after every character of text drawn without an advance array,
+// in logical units; printer DCs only (others answer 0x80000000).
+int SetTextCharacterExtra(HDC hdc, int extra);
+int GetTextCharacterExtra(HDC hdc);
+
+// Makes the faces of a TrueType or OpenType file (or collection) known by
+// their family names to fonts realized on printer DCs of this process. `fl`
+// must be FR_PRIVATE. Answers the number of faces added, 0 on failure.
+int AddFontResourceExW(LPCWSTR name, DWORD fl, PVOID reserved);
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 int SetPolyFillMode(HDC hdc, int mode);

@@ -1,8 +1,10 @@
 // What the print command draws on a printer device context: the built-in
-// vector test page and a picture placed on the page.
+// vector test page, a picture placed on the page, and text documents.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "picture.h"
@@ -18,5 +20,34 @@ bool DrawTestPage(HDC hdc, std::string* error);
 // Draws `picture` on the open page, as large as the printable area allows
 // with its proportions kept, centred. FALSE with `error` set.
 bool DrawPicture(HDC hdc, const Picture& picture, std::string* error);
+
+// A text file laid out for a printer DC, with the font it is printed in.
+struct TextDocument {
+  std::vector<std::vector<std::u16string>> pages;
+  HFONT font = nullptr;
+  int left = 0;        // the first line's top-left corner, device pixels
+  int top = 0;
+  int lineHeight = 0;
+  TextDocument() = default;
+  ~TextDocument();
+  TextDocument(const TextDocument&) = delete;
+  TextDocument& operator=(const TextDocument&) = delete;
+};
+
+// The text options of a job.
+struct TextRequest {
+  std::string path;       // "-": standard input
+  std::string font;       // family name or font file; empty: Courier New
+  long points = 10;
+  long marginMm = 15;
+};
+
+// Reads the file and lays it out on the pages of `hdc` (which need not be
+// inside a page): the font is realized on the DC, the margins are taken
+// from the paper's edges. FALSE with `error` set.
+bool PrepareText(HDC hdc, const TextRequest& request, TextDocument* doc, std::string* error);
+
+// Draws page `page` (0-based) of `doc` on the open page of `hdc`.
+bool DrawTextPage(HDC hdc, const TextDocument& doc, std::size_t page, std::string* error);
 
 }  // namespace pxlprint

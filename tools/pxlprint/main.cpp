@@ -43,12 +43,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pxlprint: %s\n", error.c_str());
     return 1;
   }
-  const bool ok = pxlprint::PrintJob(request, printer, name, driverPath, &error);
+  long pages = 0;
+  const bool ok = pxlprint::PrintJob(request, printer, name, driverPath, &pages, &error);
   ClosePrinter(printer);
   if (!ok) {
     std::fprintf(stderr, "pxlprint: %s\n", error.c_str());
     return 1;
   }
-  std::fprintf(stderr, "pxlprint: %ld page%s printed\n", request.pages, request.pages == 1 ? "" : "s");
+  std::fprintf(stderr, "pxlprint: %ld page%s printed\n", pages, pages == 1 ? "" : "s");
   return 0;
 }

@@ -38,6 +38,7 @@ constexpr Choice kSources[] = {
 // A cover is left out, a blank sheet, or printed with the first (last) page.
 constexpr Choice kCovers[] = {{"none", 0}, {"blank", 1}, {"printed", 2}};
 constexpr Choice kRenderModes[] = {{"vector", 0}, {"raster", 1}};
+constexpr Choice kTextModes[] = {{"bitmap", 0}, {"truetype", 1}};
 
 struct OptionSpec {
   std::string_view longName;
@@ -61,6 +62,15 @@ constexpr std::array kOptions = {
                "draw the built-in test page (lines, dashes, caps, joins, fills, patterns, clipping, gray ramps)"},
     OptionSpec{"image", 'i', Field::Image, {}, 0, 0, "FILE",
                "print a PNM (P1 to P6) or PNG picture, fitted to the printable area and centred"},
+    OptionSpec{"text", 'T', Field::Text, {}, 0, 0, "FILE",
+               "print a UTF-8 text file (- for standard input): lines wrapped at words, tabs every 8 columns, "
+               "form feeds start a page"},
+    OptionSpec{"font", 0, Field::Font, {}, 0, 0, "NAME",
+               "font of --text: a family name (Courier New, Arial, Times New Roman, DejaVu Sans, ...) or a "
+               ".ttf/.otf/.ttc file (default Courier New)"},
+    OptionSpec{"font-size", 0, Field::FontSize, {}, 2, 500, "POINTS", "font size of --text, 2 to 500 (default 10)"},
+    OptionSpec{"margins", 0, Field::Margins, {}, 0, 100, "MM",
+               "margins of --text from the paper's edges, 0 to 100 millimetres (default 15)"},
     OptionSpec{"title", 't', Field::DocName, {}, 0, 0, "TEXT", "document name of the job (default pxlprint)"},
     OptionSpec{"paper", 0, Field::Paper, kPapers, 0, 0, "PAPER", "paper size"},
     OptionSpec{"orientation", 0, Field::Orientation, kOrientations, 0, 0, "WHICH", "page orientation"},
@@ -78,6 +88,8 @@ constexpr std::array kOptions = {
     OptionSpec{"toner-save", 0, Field::TonerSave, kOnOff, 0, 0, "ON/OFF", "economy mode"},
     OptionSpec{"render-mode", 0, Field::RenderMode, kRenderModes, 0, 0, "MODE",
                "vector (drawing operators) or raster (one bitmap per page)"},
+    OptionSpec{"text-mode", 0, Field::TextMode, kTextModes, 0, 0, "MODE",
+               "TrueType text as bitmap characters or as TrueType outlines (N-up and scaled pages use outlines)"},
     OptionSpec{"brightness", 0, Field::Brightness, {}, 1, 100, "N", "brightness, 1 to 100 (50 unchanged)"},
     OptionSpec{"contrast", 0, Field::Contrast, {}, 1, 100, "N", "contrast, 1 to 100 (50 unchanged)"},
 };
@@ -124,6 +136,8 @@ bool TakeValue(const OptionSpec& o, std::string_view value, Request* request, st
     if (o.field == Field::Output) request->output = value;
     if (o.field == Field::DocName) request->docName = value;
     if (o.field == Field::Image) request->image = value;
+    if (o.field == Field::Text) request->text = value;
+    if (o.field == Field::Font) request->font = value;
     return true;
   }
   const std::string text(value);
@@ -137,6 +151,11 @@ bool TakeValue(const OptionSpec& o, std::string_view value, Request* request, st
   }
   if (o.field == Field::Pages) {
     request->pages = n;
+    request->pagesGiven = true;
+  } else if (o.field == Field::FontSize) {
+    request->fontSize = n;
+  } else if (o.field == Field::Margins) {
+    request->margins = n;
   } else {
     request->settings.push_back({o.field, n});
   }
@@ -184,8 +203,13 @@ bool ParseOptions(int argc, char** argv, Request* request, std::string* error) {
     }
     if (!TakeValue(*o, inlineValue, request, error)) return false;
   }
-  if (request->testPage && !request->image.empty()) {
-    *error = "--test-page and --image cannot be combined";
+  const int drawings = (request->testPage ? 1 : 0) + (request->image.empty() ? 0 : 1) + (request->text.empty() ? 0 : 1);
+  if (drawings > 1) {
+    *error = "--test-page, --image and --text cannot be combined";
+    return false;
+  }
+  if (!request->text.empty() && request->pagesGiven) {
+    *error = "--pages cannot be combined with --text: the text decides the pages";
     return false;
   }
   return true;
@@ -237,6 +261,7 @@ void ApplySettings(const std::vector<Setting>& settings, PXLDEVMODE* record) {
       case Field::CoverTray: p.iCoverTray = s.value == DMBIN_AUTO ? 0 : s.value; break;
       case Field::TonerSave: p.wTonerSave = static_cast<WORD>(s.value); break;
       case Field::RenderMode: p.wRenderMode = static_cast<WORD>(s.value); break;
+      case Field::TextMode: p.bTextMode = static_cast<BYTE>(s.value); break;
       case Field::Brightness: p.wBrightness = static_cast<WORD>(s.value); break;
       case Field::Contrast: p.wContrast = static_cast<WORD>(s.value); break;
       default: break;
@@ -249,8 +274,9 @@ std::string HelpText() {
       "Usage: pxlprint [OPTION]...\n"
       "Prints a job through the PCL XL printer driver, as an application and\n"
       "the graphics engine would, to the printer's output: blank pages, or with\n"
-      "--test-page or --image the drawing on every page, made through a printer\n"
-      "device context (in vector or raster mode, as --render-mode says).\n\n";
+      "--test-page or --image the drawing on every page, or with --text a text\n"
+      "file, made through a printer device context (in vector or raster mode, as\n"
+      "--render-mode says).\n\n";
   for (const OptionSpec& o : kOptions) {
     std::string line = "  ";
     line += o.shortName ? std::string("-") + o.shortName + ", " : "    ";

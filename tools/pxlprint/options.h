@@ -11,9 +11,9 @@ namespace pxlprint {
 
 // The settings an option changes.
 enum class Field {
-  Printer, Output, Pages, DocName, Help, TestPage, Image,
+  Printer, Output, Pages, DocName, Help, TestPage, Image, Text, Font, FontSize, Margins,
   Paper, Orientation, Copies, Collate, Nup, NupOrder, Border, Scale, FitTo, Source,
-  FrontCover, BackCover, CoverTray, TonerSave, RenderMode, Brightness, Contrast,
+  FrontCover, BackCover, CoverTray, TonerSave, RenderMode, TextMode, Brightness, Contrast,
 };
 
 struct Setting {
@@ -26,9 +26,14 @@ struct Request {
   std::string output;    // empty: the printer's port
   std::string docName = "pxlprint";
   long pages = 1;
+  bool pagesGiven = false;
   bool help = false;
   bool testPage = false;  // draw the built-in test page on every page
   std::string image;      // a picture to print on every page
+  std::string text;       // a UTF-8 text file to print ("-": standard input)
+  std::string font;       // its font: a family name or a font file; empty: Courier New
+  long fontSize = 10;     // points
+  long margins = 15;      // millimetres on every side
   std::vector<Setting> settings;  // in command-line order
 };
 

@@ -90,14 +90,25 @@ void RemoveOutput(const std::string& file) {
 
 // The drawing of every page, through a printer device context on the
 // printer, as an application prints.
-bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string& name, std::string* error) {
+bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string& name, long* pages,
+                   std::string* error) {
   Picture picture;
   if (!request.image.empty() && !ReadPicture(request.image, &picture, error)) return false;
   PXLDEVMODE record = JobSettings(request, printer, name);
+  TextDocument text;
   HDC hdc = CreateDCW(nullptr, name.c_str(), nullptr, &record.dm);
   if (!hdc) {
     *error = Describe("the printer driver refused the device");
     return false;
+  }
+  *pages = request.pages;
+  if (!request.text.empty()) {
+    const TextRequest t{request.text, request.font, request.fontSize, request.margins};
+    if (!PrepareText(hdc, t, &text, error)) {
+      DeleteDC(hdc);
+      return false;
+    }
+    *pages = static_cast<long>(text.pages.size());
   }
   const std::string target = JobTarget(request, printer);
   const std::u16string docName = Widen(request.docName);
@@ -110,10 +121,12 @@ bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string&
     return false;
   }
   bool printed = true;
-  for (long page = 0; printed && page < request.pages; ++page) {
+  for (long page = 0; printed && page < *pages; ++page) {
     std::string why;
     const bool drawn = StartPage(hdc) > 0 &&
-                       (request.testPage ? DrawTestPage(hdc, &why) : DrawPicture(hdc, picture, &why)) &&
+                       (request.testPage         ? DrawTestPage(hdc, &why)
+                        : !request.text.empty() ? DrawTextPage(hdc, text, static_cast<std::size_t>(page), &why)
+                                                : DrawPicture(hdc, picture, &why)) &&
                        EndPage(hdc) > 0;
     if (!drawn) {
       *error = why.empty() ? Describe(("the driver refused page " + std::to_string(page + 1)).c_str())
@@ -137,8 +150,10 @@ bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string&
 }  // namespace
 
 bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
-              std::string* error) {
-  if (request.testPage || !request.image.empty()) return PrintDrawnJob(request, printer, name, error);
+              long* pages, std::string* error) {
+  *pages = request.pages;
+  if (request.testPage || !request.image.empty() || !request.text.empty())
+    return PrintDrawnJob(request, printer, name, pages, error);
   PXLDEVMODE record = JobSettings(request, printer, name);
   Session s;
   s.driver = mfp::ddi::LoadDriver(driverPath.c_str());

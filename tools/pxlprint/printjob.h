@@ -17,9 +17,10 @@ inline constexpr char16_t kDefaultPort[] = u"FILE:z4200.prn";
 bool OpenJobPrinter(const Request& request, const std::string& driverPath, HANDLE* printer,
                     std::u16string* name, std::string* error);
 
-// Prints the request's pages on an open printer. FALSE with `error` set; the
-// output file of a failed job is removed.
+// Prints the request's pages on an open printer; `pages` is the number of
+// pages of the document (the text's own for a text file). FALSE with
+// `error` set; the output file of a failed job is removed.
 bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
-              std::string* error);
+              long* pages, std::string* error);
 
 }  // namespace pxlprint

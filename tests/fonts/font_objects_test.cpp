@@ -104,6 +104,14 @@ TEST(FontObjects, IdentifiersFollowTheRealizationAndTheFile) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a->iUniq, uniq);
 
+  // The transform's offset moves no glyph: the realization is the same.
+  XFORML moved = EmXform(100);
+  moved.eDx = 250;
+  moved.eDy = -40;
+  FontPtr offset = MakeFont(kDejaVuSans, moved);
+  ASSERT_TRUE(offset);
+  EXPECT_EQ(offset->iUniq, a->iUniq);
+
   FontPtr others[] = {MakeFont(kDejaVuSans, EmXform(101)),
                       MakeFont(kDejaVuSans, EmXform(100, 90)),
                       MakeFont(kDejaVuSans, EmXform(100), FO_SIM_BOLD),

@@ -217,6 +217,22 @@ TEST(Glyphs, RefusedRequests) {
   EXPECT_EQ(FONTOBJ_cGetGlyphs(font.get(), FO_GLYPHBITS, 1, &hg, &out), 1u);
 }
 
+TEST(Glyphs, CollapsedTransformDrawsNothingAndDoesNotAdvance) {
+  FreeTypeFace ft(kDejaVuSans);
+  for (const XFORML& m : {XFORML{0, 0, 0, 0, 0, 0}, XFORML{0.05f, 0, 0, 0, 0, 0}}) {
+    FontPtr font = MakeFont(kDejaVuSans, m);
+    ASSERT_TRUE(font);
+    GLYPHDATA* gd = Glyph(font.get(), ft.Index('H'));
+    ASSERT_NE(gd, nullptr);
+    EXPECT_EQ(gd->gdf.pgb->sizlBitmap.cx * gd->gdf.pgb->sizlBitmap.cy, 0);
+    POINTFIX advance{1, 1};
+    const WCHAR text[] = u"H";
+    ASSERT_TRUE(mfp::ddi::GetAdvances(font.get(), text, 1, FALSE, &advance));
+    EXPECT_EQ(advance.y, 0);
+    EXPECT_EQ(advance.x, m.eM11 == 0 ? 0 : gd->fxD);
+  }
+}
+
 TEST(Glyphs, HugeGlyphsAreRefusedWithoutExhaustingMemory) {
   FreeTypeFace ft(kDejaVuSans);
   FontPtr huge = MakeFont(kDejaVuSans, EmXform(32768), FO_SIM_BOLD);

@@ -99,6 +99,9 @@ bool RenderGlyph(EngineFont& font, HGLYPH hg, GlyphImage* out) {
   FT_Outline_Transform(outline, &font.matrix);
   FT_BBox box;
   FT_Outline_Get_CBox(outline, &box);
+  // An outline the transform flattens to a line or a point has no area to
+  // ink (the rasterizer's dropout control would still mark a hairline).
+  if (box.xMax <= box.xMin || box.yMax <= box.yMin) return true;
   const long long cx = ((box.xMax + 63) >> 6) - (box.xMin >> 6);
   const long long cy = ((box.yMax + 63) >> 6) - (box.yMin >> 6);
   if (cx > 0xFFFF || cy > 0xFFFF || static_cast<std::size_t>((cx + 7) / 8 + 1) * static_cast<std::size_t>(cy + 1) >

@@ -36,8 +36,10 @@ constexpr off_t kMaxFontFileBytes = off_t{256} << 20;
 // single glyph bitmap would run to hundreds of megabytes.
 constexpr double kMaxEmPixels = 32768;
 
-using RealizationKey = std::tuple<std::string, ULONG, FLOATL, FLOATL, FLOATL, FLOATL, FLOATL, FLOATL, FLONG,
-                                  std::u16string, LONG>;
+// What makes two realizations draw the same glyphs: the file and member, the
+// transform's 2 x 2 part (its offset moves no glyph), the simulations, the
+// face name and the resolution.
+using RealizationKey = std::tuple<std::string, ULONG, FLOATL, FLOATL, FLOATL, FLOATL, FLONG, std::u16string, LONG>;
 
 struct FontTables {
   std::mutex lock;
@@ -222,8 +224,7 @@ FONTOBJ* CreateFont(const FontRequest& request) {
     Fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const RealizationKey key{path,  request.member, m.eM11, m.eM12, m.eM21, m.eM22, m.eDx,
-                           m.eDy, sims,           faceName, request.resolution};
+  const RealizationKey key{path, request.member, m.eM11, m.eM12, m.eM21, m.eM22, sims, faceName, request.resolution};
   auto [slot, fresh] = t.realizations.try_emplace(key, 0);
   if (fresh) slot->second = t.nextUniq++;
   const ULONG uniq = slot->second;

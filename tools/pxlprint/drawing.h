@@ -13,8 +13,9 @@ namespace pxlprint {
 
 // Draws the test page on the open page of `hdc`: lines of several widths,
 // dashes, caps and joins, Bezier curves, shapes filled with solid, hatch and
-// pattern brushes, a drawing clipped by a complex region, and gray ramps as
-// fills and as an image. FALSE with `error` naming the part that failed.
+// pattern brushes, a drawing clipped by a complex region, gray ramps as
+// fills and as an image, and text in several sizes, styles and angles with a
+// vertical face. FALSE with `error` naming the part that failed.
 bool DrawTestPage(HDC hdc, std::string* error);
 
 // Draws `picture` on the open page, as large as the printable area allows

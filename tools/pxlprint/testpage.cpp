@@ -1,5 +1,6 @@
 // The built-in test page, laid out in bands relative to the printable area
-// so that it fits any paper and orientation.
+// so that it fits any paper and orientation: lines, caps and joins, fills,
+// clipping, gray ramps and text.
 #include <array>
 #include <cstring>
 #include <vector>
@@ -216,6 +217,91 @@ bool GrayRamps(HDC hdc, const Layout& l) {
                        reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
+// A font of `points` size on the printer, with the given escapement (tenths
+// of a degree), weight and slant.
+HFONT PrinterFont(HDC hdc, const char16_t* face, int points, int escapement = 0, int weight = FW_NORMAL,
+                  bool italic = false, bool underline = false) {
+  const int height = -MulDiv(points, GetDeviceCaps(hdc, LOGPIXELSY), 72);
+  return CreateFontW(height, 0, escapement, escapement, weight, italic, underline, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                     face);
+}
+
+bool Say(HDC hdc, int x, int y, const char16_t* text) {
+  int n = 0;
+  while (text[n]) ++n;
+  return TextOutW(hdc, x, y, text, n) != FALSE;
+}
+
+// Text in several sizes, weights and slants, at five angles around one
+// point, on a gray background box, and one line in a vertical face.
+bool Text(HDC hdc, const Layout& l) {
+  const int top = l.Top(5), w = l.width - 2 * l.margin;
+  SetTextColor(hdc, RGB(0, 0, 0));
+  SetBkMode(hdc, TRANSPARENT);
+  SetTextAlign(hdc, TA_LEFT | TA_TOP);
+  int y = top;
+  static const struct {
+    int points;
+    const char16_t* text;
+  } kSizes[] = {{6, u"Arial 6 pt: the quick brown fox"},
+                {10, u"Arial 10 pt: the quick brown fox"},
+                {14, u"Arial 14 pt: jumps over"},
+                {20, u"Arial 20 pt: the lazy dog"}};
+  for (const auto& s : kSizes) {
+    Owned font(PrinterFont(hdc, u"Arial", s.points));
+    Selected f(hdc, font.get(), nullptr);
+    if (!Say(hdc, l.margin, y, s.text)) return false;
+    y += MulDiv(s.points, GetDeviceCaps(hdc, LOGPIXELSY), 72) * 6 / 5;
+  }
+  static const struct {
+    int weight;
+    bool italic;
+    bool underline;
+    const char16_t* text;
+  } kStyles[] = {{FW_NORMAL, false, false, u"Times New Roman regular"},
+                 {FW_BOLD, false, false, u"Times New Roman bold"},
+                 {FW_NORMAL, true, false, u"Times New Roman italic"},
+                 {FW_BOLD, true, true, u"bold italic, underlined"}};
+  y = top;
+  const int styleX = l.margin + w * 2 / 5;
+  for (const auto& s : kStyles) {
+    Owned font(PrinterFont(hdc, u"Times New Roman", 12, 0, s.weight, s.italic, s.underline));
+    Selected f(hdc, font.get(), nullptr);
+    if (!Say(hdc, styleX, y, s.text)) return false;
+    y += MulDiv(12, GetDeviceCaps(hdc, LOGPIXELSY), 72) * 6 / 5;
+  }
+  {
+    // White on a dark background box, as opaque text paints it.
+    Owned font(PrinterFont(hdc, u"Courier New", 12));
+    Selected f(hdc, font.get(), nullptr);
+    SetBkMode(hdc, OPAQUE);
+    SetBkColor(hdc, RGB(64, 64, 64));
+    SetTextColor(hdc, RGB(255, 255, 255));
+    const bool ok = Say(hdc, styleX, y, u"Courier New, opaque");
+    SetBkMode(hdc, TRANSPARENT);
+    SetBkColor(hdc, RGB(255, 255, 255));
+    SetTextColor(hdc, RGB(0, 0, 0));
+    if (!ok) return false;
+  }
+  // Five angles from one point on the baseline.
+  const int cx = l.margin + w * 3 / 4, cy = top + l.band / 2;
+  SetTextAlign(hdc, TA_LEFT | TA_BASELINE);
+  static const struct {
+    int escapement;
+    const char16_t* text;
+  } kAngles[] = {{0, u"  0°"}, {300, u" 30°"}, {900, u" 90°"}, {1800, u"180°"}, {2700, u"270°"}};
+  for (const auto& a : kAngles) {
+    Owned font(PrinterFont(hdc, u"Arial", 14, a.escapement));
+    Selected f(hdc, font.get(), nullptr);
+    if (!Say(hdc, cx, cy, a.text)) return false;
+  }
+  // A vertical face runs down the right edge.
+  SetTextAlign(hdc, TA_LEFT | TA_TOP);
+  Owned vertical(PrinterFont(hdc, u"@WenQuanYi Micro Hei", 12, 2700));
+  Selected f(hdc, vertical.get(), nullptr);
+  return Say(hdc, l.width - l.margin, top, u"竖排文字 vertical");
+}
+
 }  // namespace
 
 bool DrawTestPage(HDC hdc, std::string* error) {
@@ -225,13 +311,13 @@ bool DrawTestPage(HDC hdc, std::string* error) {
     return false;
   }
   const int margin = width / 20;
-  const Layout l{width, height, margin, (height - 2 * margin) / 5};
+  const Layout l{width, height, margin, (height - 2 * margin) / 6};
   struct Part {
     const char* name;
     bool (*draw)(HDC, const Layout&);
   };
   static constexpr Part kParts[] = {{"lines", Lines},   {"caps and joins", CapsJoinsCurves}, {"fills", Fills},
-                                    {"clipping", Clipped}, {"gray ramps", GrayRamps}};
+                                    {"clipping", Clipped}, {"gray ramps", GrayRamps}, {"text", Text}};
   for (const Part& p : kParts) {
     if (!p.draw(hdc, l)) {
       *error = std::string("the test page's ") + p.name + " could not be drawn";

@@ -147,6 +147,14 @@ struct Substitute {
   const char* name;
   const char* stem;
 };
+// The CJK face installed with the WenQuanYi package: a collection whose
+// first member is proportional and second monospaced.
+constexpr const char* kWenQuanYiFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr struct {
+  const char* name;
+  ULONG member;
+} kWenQuanYi[] = {{"wenquanyi micro hei", 0}, {"wenquanyi micro hei mono", 1}};
+
 constexpr Substitute kLiberation[] = {
     {"arial", "LiberationSans"},          {"helvetica", "LiberationSans"},  {"liberation sans", "LiberationSans"},
     {"times new roman", "LiberationSerif"}, {"times", "LiberationSerif"},   {"liberation serif", "LiberationSerif"},
@@ -203,6 +211,16 @@ bool ChooseLiberation(const std::string& name, bool bold, bool italic, FaceFile*
   return false;
 }
 
+// The collection has one weight and no slant: those are simulated.
+bool ChooseWenQuanYi(const std::string& name, FaceFile* out) {
+  for (const auto& w : kWenQuanYi) {
+    if (name != w.name || !Readable(kWenQuanYiFile)) continue;
+    *out = FaceFile{kWenQuanYiFile, w.member, false, false};
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ChooseFaceFile(const LOGFONTW& lf, FaceFile* out) {
@@ -210,7 +228,9 @@ bool ChooseFaceFile(const LOGFONTW& lf, FaceFile* out) {
   if (!name.empty() && name[0] == '@') name.erase(0, 1);
   const bool bold = lf.lfWeight >= FW_SEMIBOLD;
   const bool italic = lf.lfItalic != 0;
-  if (ChoosePrivate(name, bold, italic, out) || ChooseLiberation(name, bold, italic, out)) return true;
+  if (ChoosePrivate(name, bold, italic, out) || ChooseLiberation(name, bold, italic, out) ||
+      ChooseWenQuanYi(name, out))
+    return true;
   bool fixed = false, serif = false;
   const std::string styled = FontDir() + "/" + FileFor(lf, &fixed, &serif);
   if (Readable(styled)) {

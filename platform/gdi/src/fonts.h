@@ -43,9 +43,10 @@ struct FaceFile {
 
 // Picks the file: a face registered with AddFontResourceExW whose family is
 // the face name, else the installed family the name stands for (Liberation
-// for the common office names when installed, DejaVu otherwise), in the
-// weight and slant asked for when that file exists. False when no file can
-// be found.
+// for the common office names and WenQuanYi Micro Hei when installed,
+// DejaVu otherwise), in the weight and slant asked for when that file
+// exists. A leading "@" (a vertical face) is not part of the family. False
+// when no file can be found.
 bool ChooseFaceFile(const LOGFONTW& lf, FaceFile* out);
 
 // Registers every face of a TrueType or OpenType file (or collection) under

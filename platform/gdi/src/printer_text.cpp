@@ -202,6 +202,20 @@ BOOL PrinterExtTextOut(Dc* dc, int x, int y, UINT align, UINT options, const REC
   PageCall call(dc, clipped ? &box : nullptr);
   if (!call.ok) return FALSE;
   if (!call.visible) return TRUE;
+  // Text whose cells, widened by an em for overhanging glyphs, miss the
+  // clipping altogether draws nothing; only its opaque rectangle remains.
+  const RECTL& clipBounds = call.clip->rclBounds;
+  const double reach = font.ascent + font.descent;
+  double minX = cell[0][0], maxX = cell[0][0], minY = cell[0][1], maxY = cell[0][1];
+  for (const auto& c : cell) {
+    minX = std::min(minX, c[0]);
+    maxX = std::max(maxX, c[0]);
+    minY = std::min(minY, c[1]);
+    maxY = std::max(maxY, c[1]);
+  }
+  const bool textShows = maxX + reach > clipBounds.left && minX - reach < clipBounds.right &&
+                         maxY + reach > clipBounds.top && minY - reach < clipBounds.bottom;
+  if (!textShows) count = 0;
 
   // The opaque rectangle, and in OPAQUE mode the text's background box,
   // are painted in the background colour: through prclOpaque when one

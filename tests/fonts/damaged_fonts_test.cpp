@@ -133,7 +133,7 @@ void CheckVariants(const std::vector<Variant>& variants, const std::string& stem
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const Variant& v = variants[i];
     SCOPED_TRACE(v.what);
-    const std::string path = testing::TempDir() + "/" + stem + std::to_string(i) + ".ttf";
+    const std::string path = ScratchDir() + "/" + stem + std::to_string(i) + ".ttf";
     {
       std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(v.bytes.data()), static_cast<std::streamsize>(v.bytes.size()));

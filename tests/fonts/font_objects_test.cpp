@@ -196,7 +196,7 @@ TEST(FontObjects, TrueTypeFileIsTheWholeFileCollectionsIncluded) {
 }
 
 TEST(FontObjects, RefusalsSetTheLastError) {
-  const std::string dir = testing::TempDir();
+  const std::string dir = ScratchDir();
   const std::string text = dir + "/not_a_font.ttf";
   {
     std::ofstream out(text);

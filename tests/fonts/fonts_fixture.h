@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ inline const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuS
 inline const char* const kDejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 inline const char* const kLiberationSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 inline const char* const kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// A folder of this test process alone (its fresh Windows root), for font
+// files the tests write.
+inline std::string ScratchDir() {
+  const char* root = std::getenv("MFP_WINDIR");
+  return root && *root ? root : testing::TempDir();
+}
 
 struct FontDeleter {
   void operator()(FONTOBJ* pfo) const { mfp::ddi::DeleteFont(pfo); }

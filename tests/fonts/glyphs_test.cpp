@@ -17,7 +17,7 @@ LONG InkCount(const GLYPHBITS* gb) {
   return n;
 }
 
-TEST(Glyphs, UprightBitmapIsWhatFreeTypeRenders) {
+TEST(FontGlyphs, UprightBitmapIsWhatFreeTypeRenders) {
   FreeTypeFace ft(kDejaVuSans);
   ASSERT_TRUE(ft.get());
   ASSERT_EQ(FT_Set_Pixel_Sizes(ft.get(), 0, 100), 0);
@@ -54,7 +54,7 @@ TEST(Glyphs, UprightBitmapIsWhatFreeTypeRenders) {
   }
 }
 
-TEST(Glyphs, LetterHStandsOnTheBaselineWithTwoStems) {
+TEST(FontGlyphs, LetterHStandsOnTheBaselineWithTwoStems) {
   FontPtr font = MakeFont(kDejaVuSans, EmXform(100));
   FreeTypeFace ft(kDejaVuSans);
   GLYPHDATA* gd = Glyph(font.get(), ft.Index('H'));
@@ -74,7 +74,7 @@ TEST(Glyphs, LetterHStandsOnTheBaselineWithTwoStems) {
   EXPECT_NEAR(gd->fxInkBottom, 0, 1);
 }
 
-TEST(Glyphs, RotationTurnsTheBitmapAndTheAdvance) {
+TEST(FontGlyphs, RotationTurnsTheBitmapAndTheAdvance) {
   FreeTypeFace ft(kDejaVuSans);
   const HGLYPH hg = ft.Index('H');
   FontPtr upright = MakeFont(kDejaVuSans, EmXform(100));
@@ -114,7 +114,7 @@ TEST(Glyphs, RotationTurnsTheBitmapAndTheAdvance) {
   EXPECT_NEAR(g45->fxD, g0.fxD, 1);
 }
 
-TEST(Glyphs, SpaceIsEmptyButAdvances) {
+TEST(FontGlyphs, SpaceIsEmptyButAdvances) {
   FontPtr font = MakeFont(kDejaVuSans, EmXform(100));
   FreeTypeFace ft(kDejaVuSans);
   const HGLYPH space = ft.Index(' ');
@@ -133,7 +133,7 @@ TEST(Glyphs, SpaceIsEmptyButAdvances) {
   EXPECT_EQ(advance.y, 0);
 }
 
-TEST(Glyphs, SimulatedBoldIsWiderAndItalicLeansRight) {
+TEST(FontGlyphs, SimulatedBoldIsWiderAndItalicLeansRight) {
   FreeTypeFace ft(kDejaVuSans);
   const HGLYPH l = ft.Index('l');
   FontPtr regular = MakeFont(kDejaVuSans, EmXform(100));
@@ -168,7 +168,7 @@ TEST(Glyphs, SimulatedBoldIsWiderAndItalicLeansRight) {
   EXPECT_GT(firstInk(0), firstInk(bits->sizlBitmap.cy - 1) + 10);
 }
 
-TEST(Glyphs, AdvancesFollowTheTransform) {
+TEST(FontGlyphs, AdvancesFollowTheTransform) {
   FreeTypeFace ft(kDejaVuSans);
   const WCHAR text[] = u"AVi\u4E00";  // the last character is not in the face: glyph 0
   const HGLYPH indices[] = {ft.Index('A'), ft.Index('V'), ft.Index('i'), 0};
@@ -197,7 +197,7 @@ TEST(Glyphs, AdvancesFollowTheTransform) {
   }
 }
 
-TEST(Glyphs, RefusedRequests) {
+TEST(FontGlyphs, RefusedRequests) {
   FontPtr font = MakeFont(kDejaVuSans, EmXform(100));
   FreeTypeFace ft(kDejaVuSans);
   ASSERT_TRUE(font);
@@ -217,7 +217,7 @@ TEST(Glyphs, RefusedRequests) {
   EXPECT_EQ(FONTOBJ_cGetGlyphs(font.get(), FO_GLYPHBITS, 1, &hg, &out), 1u);
 }
 
-TEST(Glyphs, CollapsedTransformDrawsNothingAndDoesNotAdvance) {
+TEST(FontGlyphs, CollapsedTransformDrawsNothingAndDoesNotAdvance) {
   FreeTypeFace ft(kDejaVuSans);
   for (const XFORML& m : {XFORML{0, 0, 0, 0, 0, 0}, XFORML{0.05f, 0, 0, 0, 0, 0}}) {
     FontPtr font = MakeFont(kDejaVuSans, m);
@@ -233,7 +233,7 @@ TEST(Glyphs, CollapsedTransformDrawsNothingAndDoesNotAdvance) {
   }
 }
 
-TEST(Glyphs, HugeGlyphsAreRefusedWithoutExhaustingMemory) {
+TEST(FontGlyphs, HugeGlyphsAreRefusedWithoutExhaustingMemory) {
   FreeTypeFace ft(kDejaVuSans);
   FontPtr huge = MakeFont(kDejaVuSans, EmXform(32768), FO_SIM_BOLD);
   ASSERT_TRUE(huge);
@@ -246,7 +246,7 @@ TEST(Glyphs, HugeGlyphsAreRefusedWithoutExhaustingMemory) {
   EXPECT_GT(InkCount(dot->gdf.pgb), 4000L * 4000);
 }
 
-TEST(Glyphs, CollectionMemberRendersItsOwnGlyphs) {
+TEST(FontGlyphs, CollectionMemberRendersItsOwnGlyphs) {
   FreeTypeFace ft(kMicroHei, 1);
   ASSERT_TRUE(ft.get());
   FontPtr font = MakeFont(kMicroHei, EmXform(100, 0, ft->units_per_EM), 0, 1);

@@ -35,7 +35,7 @@ std::vector<Batch> Enumerate(STROBJ* pstro, std::vector<GLYPHPOS>* all) {
   return batches;
 }
 
-TEST(Strings, BatchesHandOutEveryGlyphOnce) {
+TEST(StringObjects, BatchesHandOutEveryGlyphOnce) {
   FreeTypeFace ft(kDejaVuSans);
   FontPtr font = MakeFont(kDejaVuSans, EmXform(100));
   ASSERT_TRUE(font);
@@ -79,7 +79,7 @@ TEST(Strings, BatchesHandOutEveryGlyphOnce) {
   }
 }
 
-TEST(Strings, CharactersAreCopiedAndGlyphIndicesKept) {
+TEST(StringObjects, CharactersAreCopiedAndGlyphIndicesKept) {
   FreeTypeFace ft(kDejaVuSans);
   FontPtr font = MakeFont(kDejaVuSans, EmXform(100));
   WCHAR text[] = u"ab";
@@ -116,7 +116,7 @@ TEST(Strings, CharactersAreCopiedAndGlyphIndicesKept) {
   mfp::ddi::DeleteString(&foreign);  // not ours: left alone
 }
 
-TEST(Strings, GlyphBitsAreTheFontsAndSharedBetweenRepeats) {
+TEST(StringObjects, GlyphBitsAreTheFontsAndSharedBetweenRepeats) {
   FreeTypeFace ft(kDejaVuSans);
   FontPtr font = MakeFont(kDejaVuSans, EmXform(80, 30));
   const WCHAR text[] = u"aha ";
@@ -141,7 +141,7 @@ TEST(Strings, GlyphBitsAreTheFontsAndSharedBetweenRepeats) {
   EXPECT_EQ(all[3].pgdf->pgb->sizlBitmap.cx, 0);  // the space
 }
 
-TEST(Strings, BackgroundIsTheUnionOfTheCharacterCells) {
+TEST(StringObjects, BackgroundIsTheUnionOfTheCharacterCells) {
   FreeTypeFace ft(kDejaVuSans);
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft.get(), FT_SFNT_OS2));
   ASSERT_NE(os2, nullptr);
@@ -212,7 +212,7 @@ std::vector<bool> GlyphInk(FONTOBJ* pfo, const std::u16string& text, const std::
 
 bool Inside(const RECTL& r, LONG x, LONG y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-TEST(TextOut, InkFallsExactlyOnTheGlyphsWithinTheClip) {
+TEST(EngineTextOut, InkFallsExactlyOnTheGlyphsWithinTheClip) {
   const std::u16string text = u"Hg@";
   const RECTL band1{0, 0, kPageCx, 90}, band2{0, 130, kPageCx, kPageCy};
   const RECTL bands[] = {band1, band2};
@@ -263,7 +263,7 @@ TEST(TextOut, InkFallsExactlyOnTheGlyphsWithinTheClip) {
   mfp::ddi::DeleteBrush(black);
 }
 
-TEST(TextOut, OpaqueRectangleIsPaintedUnderTheGlyphs) {
+TEST(EngineTextOut, OpaqueRectangleIsPaintedUnderTheGlyphs) {
   const std::u16string text = u"Hi";
   const std::vector<POINTL> at = {{30, 150}, {110, 150}};
   const RECTL opaque{20, 60, 200, 180};
@@ -283,7 +283,7 @@ TEST(TextOut, OpaqueRectangleIsPaintedUnderTheGlyphs) {
   mfp::ddi::DeleteBrush(black);
 }
 
-TEST(TextOut, GrayTextIsHalftonedWithinTheGlyphs) {
+TEST(EngineTextOut, GrayTextIsHalftonedWithinTheGlyphs) {
   const std::u16string text = u"W";
   const std::vector<POINTL> at = {{40, 180}};
   FontPtr font = MakeFont(kDejaVuSans, EmXform(200));
@@ -306,7 +306,7 @@ TEST(TextOut, GrayTextIsHalftonedWithinTheGlyphs) {
   mfp::ddi::DeleteBrush(gray);
 }
 
-TEST(TextOut, RefusesWhatItCannotDraw) {
+TEST(EngineTextOut, RefusesWhatItCannotDraw) {
   FontPtr font = MakeFont(kDejaVuSans, EmXform(50));
   const WCHAR text[] = u"A";
   const POINTL at{10, 60};

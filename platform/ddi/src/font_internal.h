@@ -53,6 +53,12 @@ struct EngineFont {
   std::vector<std::uint64_t> lastBits;  // GLYPHBITS, 8-byte aligned storage
 };
 
+// Builds the IFIMETRICS of `face` into `*storage`: `faceName` (NULL: the
+// family name) as the face name, with "@" in front for a vertical face.
+// Called with the face locked. NULL when memory runs out.
+IFIMETRICS* BuildIfiMetrics(FontFace& face, const WCHAR* faceName, bool vertical,
+                            std::unique_ptr<std::uint64_t[]>* storage);
+
 // The engine's font behind `pfo`; NULL when the object is not a live one of ours.
 EngineFont* FindFont(FONTOBJ* pfo);
 

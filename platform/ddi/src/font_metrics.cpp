@@ -91,9 +91,6 @@ BYTE ByteChar(WCHAR c) { return static_cast<BYTE>(std::min<WCHAR>(c, 0xFF)); }
 
 }  // namespace
 
-// Builds the IFIMETRICS of `face` into `*storage`; `faceName` replaces the
-// family name as the face name. Called with the face locked. NULL when
-// memory runs out.
 IFIMETRICS* BuildIfiMetrics(FontFace& face, const WCHAR* faceName, bool vertical,
                             std::unique_ptr<std::uint64_t[]>* storage) {
   FT_Face ft = face.ft;

@@ -23,10 +23,6 @@
 #include FT_TRUETYPE_TABLES_H
 
 namespace mfp::ddi {
-
-IFIMETRICS* BuildIfiMetrics(FontFace& face, const WCHAR* faceName, bool vertical,
-                            std::unique_ptr<std::uint64_t[]>* storage);
-
 namespace {
 
 // Largest font file the engine reads; the biggest collections in use stay
@@ -151,7 +147,8 @@ FontFace* OpenFace(FontTables& t, const std::string& path, ULONG member, DWORD* 
     *error = ERROR_INVALID_DATA;
     return nullptr;
   }
-  if (!ft->charmap && FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) == 0) face->symbol = true;
+  if (!ft->charmap) FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL);
+  face->symbol = ft->charmap && ft->charmap->encoding == FT_ENCODING_MS_SYMBOL;
   if (ft->charmap) {
     FT_UInt glyph = 0;
     FT_ULong c = FT_Get_First_Char(ft, &glyph);

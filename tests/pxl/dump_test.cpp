@@ -19,12 +19,12 @@ std::size_t StreamStart() { return WrapStream({}).size() - kUel.size(); }
 TEST(DumpReader, AcceptsAWellFormedStream) {
   const Bytes job = Job({0xC0, 0x00, 0xF8, 0x05, 0x79,                 // SetPenSource NullPen
                          0xC1, 0x02, 0x00, 0xF8, 0x31, 0x44,           // EndPage
-                         0xC1, 0x03, 0x00, 0xF8, 0xA7, 0x50, 0xFB, 0x03, 1, 2, 3,  // ReadFontHeader
+                         0xB1, 0xFB, 0x03, 1, 2, 3,                    // ReadImage
                          0x85});
   pxldump::Job parsed = MustParse(job);
   EXPECT_EQ(parsed.pjl, (std::vector<std::string>{"@PJL ENTER LANGUAGE=PCLXL"}));
   EXPECT_EQ(parsed.streamHeader, ") HP-PCL XL;2;0");
-  EXPECT_EQ(parsed.OpNames(), (std::vector<std::string>{"SetPenSource", "EndPage", "ReadFontHeader", "NewPath"}));
+  EXPECT_EQ(parsed.OpNames(), (std::vector<std::string>{"SetPenSource", "EndPage", "ReadImage", "NewPath"}));
   EXPECT_EQ(parsed.ops[2].dataSize, 3u);
   EXPECT_EQ(pxldump::FormatOperator(parsed.ops[1]), "2 @" + std::string("000000") +
                                                         [] {
@@ -101,7 +101,7 @@ Bytes SampleJob() {
                   0xD5, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0xF8, 0x2B, 0x77,
                   0xE3, 1, 0, 2, 0, 3, 0, 4, 0, 0xF8, 0x42, 0xA0,
                   0xC1, 0x02, 0x00, 0xF8, 0x4D, 0xC0, 0x03, 0xF8, 0x50, 0x9B, 0xFB, 0x08, 1, 0, 2, 0, 3, 0, 4, 0,
-                  0xC1, 0xFF, 0x00, 0xF8, 0xA7, 0x50, 0xFA, 0xFF, 0x00, 0x00, 0x00};
+                  0xB1, 0xFA, 0xFF, 0x00, 0x00, 0x00};
   stream.insert(stream.end(), 255, 0x33);
   const std::string pjl = "@PJL SET QTY=1\n";
   Bytes job = WrapStream(stream);

@@ -35,10 +35,10 @@ inline std::string TempPath(const std::string& name) {
 }
 
 // Parses a whole job; fails the test with the dump's complaint otherwise.
-inline pxldump::Job MustParse(const Bytes& bytes) {
+inline pxldump::Job MustParse(const Bytes& bytes, const pxldump::ParseOptions& options = {}) {
   pxldump::Job job;
   pxldump::Error error;
-  EXPECT_TRUE(pxldump::ParseJob(bytes, &job, &error)) << pxldump::FormatError(error);
+  EXPECT_TRUE(pxldump::ParseJob(bytes, &job, &error, options)) << pxldump::FormatError(error);
   return job;
 }
 

@@ -40,7 +40,8 @@ class WriterTest : public PrinterFixture {
     ended_ = true;
     return ReadFileBytes(outPath_);
   }
-  pxldump::Job Parsed() { return MustParse(WrapStream(Output())); }
+  // Operators are read one by one, out of the context a font check needs.
+  pxldump::Job Parsed() { return MustParse(WrapStream(Output()), {.checkFonts = false}); }
 
   DEVDATA dev_;
   bool ended_ = false;
@@ -193,7 +194,7 @@ TEST_F(WriterTest, FontHeaderOf70000BytesGoesOutInTwoPieces) {
   for (std::size_t i = 0; i < header.size(); ++i) header[i] = static_cast<BYTE>(i % 251);
   EmitReadFontHeader(&dev_, header.data(), static_cast<ULONG>(header.size()));
   const Bytes out = Output();
-  const pxldump::Job job = MustParse(WrapStream(out));
+  const pxldump::Job job = MustParse(WrapStream(out), {.checkFonts = false});
   ASSERT_EQ(job.ops.size(), 2u);
   EXPECT_EQ(job.ops[0].Number(pxl::Attr::FontHeaderLength), 65535);
   EXPECT_EQ(job.ops[0].dataSize, 65535u);

@@ -14,7 +14,10 @@ constexpr char kUsage[] =
     "stream after ENTER LANGUAGE, closing universal exit) from FILE or, without\n"
     "FILE or with \"-\", from standard input, and prints the PJL lines and one\n"
     "operator per line: sequence number, byte offset, name, attributes with\n"
-    "their types and values, and the size of embedded data.\n"
+    "their types and values, and the size of embedded data, then one line per\n"
+    "downloaded font: its name, type and the characters downloaded into it.\n"
+    "Font headers, character downloads and the text drawn with them are checked\n"
+    "against one another.\n"
     "A malformed job is refused with the byte offset of the fault and exit 1.\n";
 
 bool ReadAll(std::FILE* in, std::vector<std::uint8_t>* out) {

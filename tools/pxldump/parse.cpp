@@ -1,8 +1,11 @@
 #include "parse.h"
 
 #include <bit>
+#include <optional>
 #include <cstring>
 #include <string_view>
+
+#include "fonts.h"
 
 namespace pxldump {
 
@@ -126,6 +129,19 @@ bool CheckSizes(Reader& r, const Operator& op) {
         return r.Fail(at, "CharDataSize differs from the data block");
       }
       break;
+    case pxl::Op::Text: {
+      const Attribute* text = op.Find(pxl::Attr::TextData);
+      const std::size_t count = text ? text->value.numbers.size() : 0;
+      for (pxl::Attr spacing : {pxl::Attr::XSpacingData, pxl::Attr::YSpacingData}) {
+        const Attribute* a = op.Find(spacing);
+        if (a && a->value.numbers.size() != count) {
+          return r.Fail(a->offset, std::string(pxl::FindAttr(static_cast<std::uint8_t>(spacing))->name) + " of " +
+                                       std::to_string(a->value.numbers.size()) + " for " + std::to_string(count) +
+                                       " characters");
+        }
+      }
+      break;
+    }
     case pxl::Op::LinePath:
     case pxl::Op::BezierPath:
       if (op.Find(pxl::Attr::NumberOfPoints)) {
@@ -181,8 +197,9 @@ bool ReadOperator(Reader& r, const pxl::OpInfo& info, std::vector<Attribute>* pe
   return true;
 }
 
-bool ReadStream(Reader& r, Job* job) {
+bool ReadStream(Reader& r, Job* job, FontTracker* fonts) {
   std::vector<Attribute> pending;
+  FontFault fault;
   bool haveValue = false;
   Value value{};
   std::size_t valueOffset = 0;
@@ -193,6 +210,7 @@ bool ReadStream(Reader& r, Job* job) {
     const std::uint8_t tag = r.Peek();
     if (r.StartsWith(kUniversalExit)) {
       if (haveValue || !pending.empty()) return r.Fail(at, "attributes without their operator");
+      if (fonts && !fonts->Finish(at, &fault)) return r.Fail(fault.offset, fault.message);
       r.Skip(kUniversalExit.size());
       if (!r.AtEnd()) return r.Fail(r.Offset(), "bytes after the closing universal exit");
       return true;
@@ -221,6 +239,7 @@ bool ReadStream(Reader& r, Job* job) {
     } else if (const pxl::OpInfo* o = pxl::FindOp(tag)) {
       if (haveValue) return r.Fail(valueOffset, "value without its attribute");
       if (!ReadOperator(r, *o, &pending, job)) return false;
+      if (fonts && !fonts->Check(job->ops.back(), &fault)) return r.Fail(fault.offset, fault.message);
     } else {
       return r.Fail(at, "unknown tag 0x" + Hex(tag, 2));
     }
@@ -270,7 +289,7 @@ std::vector<const Operator*> Job::All(pxl::Op tag) const {
   return found;
 }
 
-bool ParseJob(std::span<const std::uint8_t> bytes, Job* job, Error* error) {
+bool ParseJob(std::span<const std::uint8_t> bytes, Job* job, Error* error, const ParseOptions& options) {
   *job = Job{};
   *error = Error{};
   Reader r(bytes, error);
@@ -293,7 +312,11 @@ bool ParseJob(std::span<const std::uint8_t> bytes, Job* job, Error* error) {
   if (!r.StartsWith(kStreamPrefix)) return r.Fail(headerAt, "no PCL XL stream header");
   if (!r.Line(&job->streamHeader, "stream header")) return false;
   job->hasStream = true;
-  return ReadStream(r, job);
+  std::optional<FontTracker> fonts;
+  if (options.checkFonts) fonts.emplace(bytes);
+  const bool ok = ReadStream(r, job, fonts ? &*fonts : nullptr);
+  if (fonts) job->fonts = fonts->TakeFonts();
+  return ok;
 }
 
 std::string FormatOperator(const Operator& op) {
@@ -324,12 +347,21 @@ std::string FormatOperator(const Operator& op) {
   return s;
 }
 
+std::string FormatFont(const Font& font) {
+  std::string s = "FONT \"" + font.name + "\" " + (font.type == FontType::TrueType ? "TrueType" : "bitmap") + " " +
+                  std::to_string(font.characters) + " of " + std::to_string(font.declared) + " characters";
+  if (font.components) s += ", " + std::to_string(font.components) + " components";
+  if (!font.removed) s += ", not removed";
+  return s;
+}
+
 std::string FormatJob(const Job& job) {
   std::string s = "UEL\n";
   for (const std::string& line : job.pjl) s += "PJL " + line + "\n";
   if (job.hasStream) {
     s += "STREAM " + job.streamHeader + "\n";
     for (const Operator& op : job.ops) s += FormatOperator(op) + "\n";
+    for (const Font& font : job.fonts) s += FormatFont(font) + "\n";
     s += "UEL\n";
   }
   return s;

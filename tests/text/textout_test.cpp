@@ -118,6 +118,19 @@ TEST_F(TextOutTest, TheWayFollowsTheTextModeNupAndTheFace) {
   }
 }
 
+TEST_F(TextOutTest, LongFaceNamesGiveWayToTheFontNumber) {
+  // The printer takes names of at most 64 bytes; the number keeps them apart.
+  const std::u16string face(70, u'F');
+  Start(TextRecord(1));
+  FONTOBJ* pfo = Font(kDejaVuSans, 40, 0, face.c_str());
+  ASSERT_TRUE(Print(pfo, u"z"));
+  Finish();
+  const Ops headers = job_.All(Op::BeginFontHeader);
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers[0]->Text(Attr::FontName), std::string(58, 'F') + ":16385");
+  EXPECT_EQ(job_.All(Op::Text).size(), 1u);
+}
+
 TEST_F(TextOutTest, BitmapFontsAreHeadedAndCharactersCarryTheEngineBitmaps) {
   Start(TextRecord(0));
   FONTOBJ* pfo = Font(kLiberationSerif, 100);

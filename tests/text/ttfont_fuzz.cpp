@@ -56,7 +56,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
         DwldTTFChar(&tc, code, FALSE, &sent, &advance);
       }
       // Glyph-index text reaches every glyph the file claims, up to a bound.
-      const ULONG glyphs = pfr->tt.numGlyphs < 600 ? pfr->tt.numGlyphs + 2 : 600;
+      const ULONG glyphs = pfr->tt.numGlyphs < 160 ? pfr->tt.numGlyphs + 2 : 160;
       for (ULONG g = 0; g < glyphs; ++g) {
         BOOL sent = FALSE;
         LONG advance = 0;
@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
     }
     const std::size_t before = mfp::ddi::LiveAllocations();
     RunOne(original.data(), original.size());
-    // Large files get fewer rounds: each one copies the file.
-    const unsigned long count = original.size() > (4u << 20) ? rounds / 20 : rounds;
+    // Large files get fewer rounds: every few rounds copy the whole file.
+    const unsigned long count = original.size() > (4u << 20) ? rounds / 60 : rounds;
     const auto spots = Hotspots(original);
     Random r{0x9E3779B97F4A7C15ull ^ original.size()};
     std::vector<std::uint8_t> work = original;

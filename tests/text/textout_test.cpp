@@ -91,18 +91,22 @@ TEST_F(TextOutTest, TheWayFollowsTheTextModeNupAndTheFace) {
     FLONG sim;
     const WCHAR* face;
     int technology;  // 1 TrueType, 254 bitmap
+    WORD scale = 100;
   };
   const Case cases[] = {
       {"text mode 1", 1, 0, 0, nullptr, 1},
       {"text mode 0, 1-up", 0, 0, 0, nullptr, 254},
       {"text mode 0, 2-up", 0, 1, 0, nullptr, 1},
+      {"text mode 0, scaled page", 0, 0, 0, nullptr, 1, 50},
       {"an @ face", 1, 0, 0, u"@DejaVu Sans", 254},
       {"an @ face 2-up", 0, 1, 0, u"@DejaVu Sans", 254},
       {"a vertical face", 1, 0, FO_VERT_FACE, nullptr, 254},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Start(TextRecord(c.textMode, c.nup));
+    PXLDEVMODE dm = TextRecord(c.textMode, c.nup);
+    dm.priv.wScale = c.scale;
+    Start(dm);
     FONTOBJ* pfo = Font(kDejaVuSans, 50, c.sim, c.face);
     ASSERT_TRUE(Print(pfo, u"Hi"));
     Finish();

@@ -1,9 +1,9 @@
 // The renderer's font reader as a fuzz target: one input is a font file that
 // goes the whole way a downloaded font goes (face choice, table loading,
 // character lookup, font header, glyphs with their components), its output
-// thrown away. Built with a fuzzing engine, LLVMFuzzerTestOneInput is the
-// entry; built plainly, main() replays deterministic mutations of the font
-// files named on its command line:
+// thrown away. Built with a fuzzing engine (and MFP_FUZZING_ENGINE defined),
+// LLVMFuzzerTestOneInput is the entry; built plainly, main() replays
+// deterministic mutations of the font files named on its command line:
 //
 //   ttfont_fuzz --replay N font...   N mutations of each font
 //   ttfont_fuzz file...              each file once, as it is

@@ -178,6 +178,7 @@ TEST_F(PrintTextTest, FacesAreChosenByNameWeightAndSlant) {
 // The same word twice downloads its letters once and sends two Text
 // operators, the glyphs as TrueType characters of one font.
 TEST_F(PrintTextTest, TextReachesTheDriverAsAFontDownloadAndText) {
+  if (!Installed(kMonoFile)) GTEST_SKIP() << "Liberation fonts are not installed";
   HDC dc = BeginText(0, 1);
   Use(Font(u"Arial", -100));
   SetTextAlign(dc, TA_LEFT | TA_BASELINE);

@@ -141,6 +141,7 @@ TEST(PxlPrintText, PrintsAMultiPageFileWrappedAndPaged) {
 }
 
 TEST(PxlPrintText, FontsByNameAndByFileAtTheirSize) {
+  if (access("/usr/share/fonts/truetype/liberation", R_OK) != 0) GTEST_SKIP() << "Liberation fonts are not installed";
   const std::string path = WriteText("font.txt", "Font\n");
   const struct {
     std::string args;
@@ -153,7 +154,6 @@ TEST(PxlPrintText, FontsByNameAndByFileAtTheirSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    if (c.args.empty() && access("/usr/share/fonts/truetype/liberation", R_OK) != 0) continue;
     const pxldump::Job job = PrintAndParse("--text " + path + " --text-mode truetype " + c.args);
     const auto fonts = job.All(Op::SetFont);
     ASSERT_EQ(fonts.size(), 1u);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the main job on embedded defaults:
 #  1. prints a three-page 2-up job through the PCL XL driver on the built-in
-#     default printer to a file, and dumps the job operator by operator;
+#     default printer to a file, and dumps the job operator by operator; then
+#     prints this README as a text document and shows its fonts and text;
 #  2. starts the machine simulator on a pseudo-terminal, downloads the
 #     machine's directory and settings over the serial link into a setup data
 #     file, and shows its One Touch keys and general settings.
@@ -21,6 +22,13 @@ echo "== Printing 3 pages, 2 per sheet with borders, on the default printer to $
 echo
 echo "== The job, operator by operator"
 "$bin/pxldump" "$out/job.prn"
+
+echo
+echo "== Printing README.md as text, 2 pages per sheet, to $out/readme.prn"
+"$bin/pxlprint" --text README.md --nup 2 --title "README" --output "$out/readme.prn"
+"$bin/pxldump" "$out/readme.prn" >"$out/readme.dump"
+echo "== Its first fonts and lines of text"
+grep -m 8 -E " (SetFont|Text) " "$out/readme.dump"
 
 echo
 echo "== The machine simulator on a pseudo-terminal, and a full download into a data file"

@@ -233,7 +233,7 @@ Stream GoodStream() {
   Stream s;
   s.Font("Bm:16385", BitmapHeader()).Char("Bm:16385", 'A', BitmapChar(9, 3)).Char("Bm:16385", 'B', BitmapChar(8, 2));
   s.Char("Bm:16385", 0x4E2D, BitmapChar(16, 16));
-  s.Plain(Op::BeginPage).SetFont("Bm:16385").Text({'A', ' ', 'B', 'A', 0x4E2D});
+  s.Plain(Op::BeginPage).SetFont("Bm:16385").Text({'A', ' ', 'B', 0x00A0, 'A', 0x3000, 0x4E2D});
   // The TrueType header in two pieces, cut inside the GT segment.
   s.Font("Tt:16386", TrueTypeHeader(), 50).Char("Tt:16386", 'x', TrueTypeChar(7)).Char("Tt:16386", 0xFFFF, TrueTypeChar(8));
   s.Char("Tt:16386", 0xFFFF, TrueTypeChar(9)).Char("Tt:16386", 'x', TrueTypeChar(7));

@@ -37,7 +37,20 @@ constexpr std::size_t kMaxpNumGlyphs = 4;
 // (TrueType), 10 bytes each.
 constexpr std::size_t kCharHeaderSize = 10;
 constexpr std::uint16_t kComponentCode = 0xFFFF;
-constexpr std::uint16_t kSpaceCode = 0x20;
+
+// Blank characters: their bitmaps and glyphs are empty, so the driver sends
+// them in Text (they advance) without ever downloading them.
+constexpr std::uint16_t kBlankCodes[] = {
+    0x0020, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+    0x2009, 0x200A, 0x200B, 0x200C, 0x200D, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x3000, 0xFEFF,
+};
+
+bool IsBlank(std::uint16_t code) {
+  for (std::uint16_t b : kBlankCodes) {
+    if (b == code) return true;
+  }
+  return false;
+}
 
 std::uint16_t Be16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
@@ -432,7 +445,7 @@ bool FontTracker::Text(const Operator& op, FontFault* fault) {
   if (!text) return Fail(fault, op.offset, "Text without TextData");
   for (double d : text->value.numbers) {
     const auto code = static_cast<std::uint16_t>(d);
-    if (code == kSpaceCode || font.downloaded[code]) continue;
+    if (IsBlank(code) || font.downloaded[code]) continue;
     return Fail(fault, op.offset,
                 "Text code " + HexCode(code, 4) + " was not downloaded into font " + current_);
   }

@@ -121,6 +121,10 @@ TEST_F(PrintTextTest, MetricsAndExtentsComeFromTheFace) {
   WCHAR face[LF_FACESIZE] = {};
   EXPECT_EQ(GetTextFaceW(dc, LF_FACESIZE, face), Len(u"Liberation Mono"));
   EXPECT_EQ(std::u16string(face), u"Liberation Mono");
+  // DrawText lays lines out with the printer's font, not the screen face.
+  RECT box{0, 0, 100000, 0};
+  EXPECT_EQ(DrawTextW(dc, u"abcdefghij", 10, &box, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
+  EXPECT_EQ(box.right, size.cx);
   // A positive height is the cell: ascent and descent together.
   Use(Font(u"Courier New", 200));
   ASSERT_TRUE(GetTextMetricsW(dc, &tm));

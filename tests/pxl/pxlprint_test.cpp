@@ -156,6 +156,17 @@ TEST(PxlPrint, DefaultPrinterWritesToItsPortFile) {
   const std::vector<std::u16string> printers = mfp::spool::ListPrinters();
   EXPECT_NE(std::find(printers.begin(), printers.end(), u"Z4200 PCL XL"), printers.end());
   EXPECT_EQ(Shell("cd " + dir + " && " + Tool("pxlprint") + " -n 1").status, 0);
+  // A default printer stored by a build that is gone gets this build's
+  // driver and keeps its port.
+  mfp::spool::PrinterSetup stale;
+  stale.name = u"Z4200 PCL XL";
+  stale.port = u"FILE:moved.prn";
+  stale.driverName = u"Z4200 PCL XL";
+  stale.driverPath = u"/nonexistent/build/bin/libpxlrend.so";
+  ASSERT_TRUE(mfp::spool::ConfigurePrinter(stale));
+  const CmdResult again = Shell("cd " + dir + " && " + Tool("pxlprint") + " -n 1");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(MustParse(ReadFileBytes(dir + "/moved.prn")).All(pxl::Op::BeginPage).size(), 1u);
 }
 
 TEST(PxlPrint, StandardOutputAndSocketOutputs) {

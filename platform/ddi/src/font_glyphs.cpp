@@ -1,9 +1,13 @@
 // Glyphs of a realized font: character to glyph mapping, advances, and
 // 1-bit glyph bitmaps rendered by FreeType at the font's transform, with
 // simulated bold and italic applied to the outline before it is transformed.
+// A vertical face turns its full-width glyphs a quarter turn before that, so
+// that text drawn down the page shows them upright.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <new>
 
 #include "font_internal.h"
 
@@ -22,11 +26,87 @@ constexpr double kBoldEmFraction = 1.0 / 32;
 // Simulated italic slants by 0.2 (about 11.3 degrees), in 16.16.
 constexpr FT_Fixed kItalicShear = 0x3333;
 
-double DesignAdvance(const EngineFont& font, FT_Face ft, HGLYPH hg) {
+// The characters a vertical face stands upright: CJK ideographs and
+// radicals, kana, hangul, bopomofo, CJK symbols and punctuation, enclosed
+// and compatibility forms, vertical and small forms, and the full-width
+// forms. Half-width forms (U+FF61..U+FFDC) and everything else keep lying
+// along the baseline.
+struct CodeRange {
+  char32_t first, last;
+};
+constexpr CodeRange kFullWidth[] = {
+    {0x1100, 0x11FF},    // Hangul Jamo
+    {0x2E80, 0x2FDF},    // CJK Radicals Supplement, Kangxi Radicals
+    {0x2FF0, 0x303F},    // Ideographic Description Characters, CJK Symbols and Punctuation
+    {0x3040, 0x30FF},    // Hiragana, Katakana
+    {0x3100, 0x31FF},    // Bopomofo, Hangul Compatibility Jamo, Kanbun, CJK Strokes, Katakana extensions
+    {0x3200, 0x33FF},    // Enclosed CJK Letters and Months, CJK Compatibility
+    {0x3400, 0x4DBF},    // CJK Unified Ideographs Extension A
+    {0x4E00, 0x9FFF},    // CJK Unified Ideographs
+    {0xA960, 0xA97F},    // Hangul Jamo Extended-A
+    {0xAC00, 0xD7AF},    // Hangul Syllables
+    {0xF900, 0xFAFF},    // CJK Compatibility Ideographs
+    {0xFE10, 0xFE1F},    // Vertical Forms
+    {0xFE30, 0xFE6F},    // CJK Compatibility Forms, Small Form Variants
+    {0xFF00, 0xFF60},    // Fullwidth ASCII variants and brackets
+    {0xFFE0, 0xFFE6},    // Fullwidth signs
+    {0x1B000, 0x1B16F},  // Kana Supplement and Extended-A, Small Kana Extension
+    {0x20000, 0x3FFFF},  // CJK Unified Ideographs Extensions B and beyond, Compatibility Supplement
+};
+
+constexpr bool RangesAscend() {
+  for (std::size_t i = 0; i < std::size(kFullWidth); ++i) {
+    if (kFullWidth[i].first > kFullWidth[i].last) return false;
+    if (i > 0 && kFullWidth[i - 1].last >= kFullWidth[i].first) return false;
+  }
+  return true;
+}
+static_assert(RangesAscend(), "full-width ranges are sorted and apart");
+
+bool FullWidthChar(FT_ULong c) {
+  for (const CodeRange& r : kFullWidth) {
+    if (c < r.first) return false;
+    if (c <= r.last) return true;
+  }
+  return false;
+}
+
+// Marks every glyph the face's Unicode cmap reaches from a full-width
+// character. A face without a Unicode cmap (symbol faces) turns nothing.
+// Called with the face locked.
+void BuildFullWidthGlyphs(FontFace& face) {
+  FT_Face ft = face.ft;
+  try {
+    face.fullWidth.assign(static_cast<std::size_t>(ft->num_glyphs), false);
+  } catch (const std::bad_alloc&) {
+    face.fullWidth.clear();
+    return;  // tried again on the next glyph
+  }
+  face.fullWidthBuilt = true;
+  if (!ft->charmap || ft->charmap->encoding != FT_ENCODING_UNICODE) return;
+  FT_UInt glyph = 0;
+  for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph)) {
+    if (FullWidthChar(c) && glyph < face.fullWidth.size()) face.fullWidth[glyph] = true;
+  }
+}
+
+double BoldExtra(const EngineFont& font, FT_Face ft) { return font.bold ? ft->units_per_EM * kBoldEmFraction : 0; }
+
+// The advance of `hg` along the baseline in design units. A turned glyph
+// advances by the face's vertical advance, or by the em when the face has
+// no vertical metrics. Called with the face locked.
+double DesignAdvance(EngineFont& font, FT_Face ft, HGLYPH hg) {
   if (hg >= static_cast<HGLYPH>(ft->num_glyphs)) return 0;
+  if (TurnedGlyph(font, hg)) {
+    FT_Fixed advance = ft->units_per_EM;
+    if (font.face->vmtx &&
+        FT_Get_Advance(ft, hg, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_VERTICAL_LAYOUT, &advance) != 0)
+      return 0;
+    return static_cast<double>(advance) + BoldExtra(font, ft);
+  }
   FT_Fixed advance = 0;
   if (FT_Get_Advance(ft, hg, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0) return 0;
-  return static_cast<double>(advance) + (font.bold ? ft->units_per_EM * kBoldEmFraction : 0);
+  return static_cast<double>(advance) + BoldExtra(font, ft);
 }
 
 // Design units along the baseline to a device vector (y down).
@@ -38,6 +118,21 @@ void DesignToDevice(const EngineFont& font, double design, double* dx, double* d
 FIX Fix28_4(double pixels) { return static_cast<FIX>(std::lround(pixels * 16)); }
 
 }  // namespace
+
+bool TurnedGlyph(EngineFont& font, HGLYPH hg) {
+  if (!font.vertical) return false;
+  FontFace& face = *font.face;
+  if (!face.fullWidthBuilt) BuildFullWidthGlyphs(face);
+  return hg < face.fullWidth.size() && face.fullWidth[hg];
+}
+
+void GlyphCell(EngineFont& font, HGLYPH hg, double* up, double* down) {
+  const auto* ifi = reinterpret_cast<const IFIMETRICS*>(font.ifi.get());
+  *up = ifi->fwdWinAscender;
+  *down = ifi->fwdWinDescender;
+  std::lock_guard<std::mutex> hold(font.face->lock);
+  if (TurnedGlyph(font, hg)) *up = *down = font.face->ft->units_per_EM / 2.0;
+}
 
 HGLYPH GlyphOf(EngineFont& font, WCHAR c, bool glyphIndex) {
   if (glyphIndex) return c;
@@ -75,6 +170,17 @@ bool RenderGlyph(EngineFont& font, HGLYPH hg, GlyphImage* out) {
   if (!empty && font.italic) {
     FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
     FT_Outline_Transform(outline, &shear);
+  }
+  if (!empty && TurnedGlyph(font, hg)) {
+    // A quarter turn counter-clockwise (y up), then the em box, which ran
+    // from the baseline origin one em along and from emTop one em down, is
+    // moved to run one em along the baseline from the origin and half an em
+    // to either side of it: x' = emTop - y, y' = x - em / 2.
+    const double toPixels = 64.0 * static_cast<double>(font.ppem) / ft->units_per_EM;
+    FT_Matrix turn{0, -0x10000, 0x10000, 0};
+    FT_Outline_Transform(outline, &turn);
+    FT_Outline_Translate(outline, static_cast<FT_Pos>(std::lround(font.emTop * toPixels)),
+                         -static_cast<FT_Pos>(std::lround(ft->units_per_EM / 2.0 * toPixels)));
   }
   FT_BBox ink{0, 0, 0, 0};
   if (!empty) FT_Outline_Get_CBox(outline, &ink);

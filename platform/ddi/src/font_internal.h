@@ -26,6 +26,11 @@ struct FontFace {
   bool symbol = false;   // the only cmap is a symbol one (codes at U+F000 + byte)
   WCHAR firstChar = 0;   // the lowest and highest mapped characters below U+10000
   WCHAR lastChar = 0;
+  bool vmtx = false;     // 'vhea' and 'vmtx': vertical advances of its own
+  // By glyph index: reached through the cmap from a full-width character.
+  // Built on first use by a vertical font, with the face locked.
+  bool fullWidthBuilt = false;
+  std::vector<bool> fullWidth;
 };
 
 // One glyph as FONTOBJ_cGetGlyphs describes it, with its bitmap rows.
@@ -47,6 +52,13 @@ struct EngineFont {
   double ascentScale = 0;      // and along the ascender
   bool bold = false;
   bool italic = false;
+  // A vertical face (FO_VERT_FACE) turns its full-width glyphs a quarter
+  // turn counter-clockwise so that they stand upright when the baseline runs
+  // down the page. `emTop` is the top of their em box above the baseline, in
+  // design units: the em box is placed in the middle of the face's ascent
+  // and descent.
+  bool vertical = false;
+  double emTop = 0;
   std::unique_ptr<std::uint64_t[]> ifi;  // IFIMETRICS followed by its names
   // The record of the last FONTOBJ_cGetGlyphs call.
   GLYPHDATA lastGlyph{};
@@ -67,8 +79,17 @@ EngineFont* FindFont(FONTOBJ* pfo);
 HGLYPH GlyphOf(EngineFont& font, WCHAR c, bool glyphIndex);
 
 // The advance of glyph `hg` in device pixels (y down); 0, 0 for a glyph the
-// face does not have. Takes the face lock.
+// face does not have. A vertical font advances its turned glyphs by their
+// vertical advance. Takes the face lock.
 void DeviceAdvance(EngineFont& font, HGLYPH hg, double* dx, double* dy);
+
+// Whether a vertical font turns glyph `hg` (it is reached from a full-width
+// character); always false for a horizontal font. Called with the face locked.
+bool TurnedGlyph(EngineFont& font, HGLYPH hg);
+
+// The cell of glyph `hg` across the baseline in design units: how far it
+// reaches up (towards the ascenders) and down. Takes the face lock.
+void GlyphCell(EngineFont& font, HGLYPH hg, double* up, double* down);
 
 // Renders glyph `hg` at the font's transform with its simulations. FALSE for
 // a glyph the face does not have, a damaged outline, or a bitmap larger than

@@ -147,6 +147,8 @@ FontFace* OpenFace(FontTables& t, const std::string& path, ULONG member, DWORD* 
     *error = ERROR_INVALID_DATA;
     return nullptr;
   }
+  face->vmtx = HasTable(ft, FT_MAKE_TAG('v', 'h', 'e', 'a')) && HasTable(ft, FT_MAKE_TAG('v', 'm', 't', 'x')) &&
+               FT_HAS_VERTICAL(ft);
   if (!ft->charmap) FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL);
   face->symbol = ft->charmap && ft->charmap->encoding == FT_ENCODING_MS_SYMBOL;
   if (ft->charmap) {
@@ -236,6 +238,7 @@ FONTOBJ* CreateFont(const FontRequest& request) {
   font->xform = m;
   font->bold = sims & FO_SIM_BOLD;
   font->italic = sims & FO_SIM_ITALIC;
+  font->vertical = sims & FO_VERT_FACE;
   // Outlines are loaded at a whole pixel size near the larger em side and
   // carried to the device by what is left of the transform; an upright
   // font of a whole pixel size needs no transform at all.
@@ -255,6 +258,12 @@ FONTOBJ* CreateFont(const FontRequest& request) {
       return nullptr;
     }
   }
+  if (font->vertical) {
+    // The em box sits in the middle of the face's ascent and descent; with
+    // an ascent and descent that add up to the em, its top is the ascent.
+    const auto* ifi = reinterpret_cast<const IFIMETRICS*>(font->ifi.get());
+    font->emTop = (static_cast<double>(ifi->fwdWinAscender) - ifi->fwdWinDescender + upem) / 2;
+  }
   font->pxo = CreateXform(m);
   if (!font->pxo) {
     Fail(ERROR_NOT_ENOUGH_MEMORY);
@@ -264,7 +273,14 @@ FONTOBJ* CreateFont(const FontRequest& request) {
   FONTOBJ& fo = font->obj;
   fo.iUniq = uniq;
   fo.iFace = request.member + 1;
-  const double maxAdvance = ft->max_advance_width + (font->bold ? upem / 32 : 0);
+  double maxAdvance = ft->max_advance_width;
+  if (font->vertical) {
+    // Turned glyphs advance by the em, or by the face's vertical advances.
+    maxAdvance = std::max(maxAdvance, upem);
+    const auto* vhea = static_cast<const TT_VertHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_VHEA));
+    if (face->vmtx && vhea) maxAdvance = std::max(maxAdvance, static_cast<double>(vhea->advance_Height_Max));
+  }
+  maxAdvance += font->bold ? upem / 32 : 0;
   fo.cxMax = static_cast<ULONG>(std::ceil(maxAdvance * emWidth / upem));
   fo.flFontType = (face->glyf ? FO_TYPE_TRUETYPE : FO_TYPE_OPENTYPE) | sims;
   fo.iTTUniq = face->ttUniq;

@@ -89,10 +89,9 @@ STROBJ* CreateString(FONTOBJ* pfo, const WCHAR* text, ULONG count, const POINTL*
   const auto* ifi = reinterpret_cast<const IFIMETRICS*>(font->ifi.get());
   const XFORML& m = font->xform;
   // The ascent and descent as device vectors: design y grows downward, so
-  // the ascent lies along -y.
+  // the ascent lies along -y. A vertical font's turned glyphs have cells of
+  // their own: the em box, half an em to either side of the baseline.
   const double ascent = ifi->fwdWinAscender, descent = ifi->fwdWinDescender;
-  const double upX = -ascent * m.eM21, upY = -ascent * m.eM22;
-  const double downX = descent * m.eM21, downY = descent * m.eM22;
   bool any = false;
   RECTL box{0, 0, 0, 0};
   std::map<HGLYPH, GLYPHDEF*> rendered;
@@ -102,7 +101,9 @@ STROBJ* CreateString(FONTOBJ* pfo, const WCHAR* text, ULONG count, const POINTL*
     gp.ptl = origins[i];
     double dx = 0, dy = 0;
     DeviceAdvance(*font, gp.hg, &dx, &dy);
-    AddCell(&box, &any, gp.ptl, dx, dy, upX, upY, downX, downY);
+    double up = ascent, down = descent;
+    if (font->vertical) GlyphCell(*font, gp.hg, &up, &down);
+    AddCell(&box, &any, gp.ptl, dx, dy, -up * m.eM21, -up * m.eM22, down * m.eM21, down * m.eM22);
     if (!withBits) continue;
     auto [at, fresh] = rendered.try_emplace(gp.hg, nullptr);
     if (fresh) {

@@ -139,7 +139,8 @@ void CheckVariants(const std::vector<Variant>& variants, const std::string& stem
       out.write(reinterpret_cast<const char*>(v.bytes.data()), static_cast<std::streamsize>(v.bytes.size()));
     }
     SetLastError(0);
-    const FLONG sims = i % 2 ? FO_SIM_BOLD | FO_SIM_ITALIC : 0;
+    // Every third variant is realized as a vertical face, which walks the cmap.
+    const FLONG sims = (i % 2 ? FO_SIM_BOLD | FO_SIM_ITALIC : 0) | (i % 3 == 1 ? FO_VERT_FACE : 0);
     FontPtr font = MakeFont(path.c_str(), EmXform(24, i % 3 ? 0 : 30), sims, member);
     if (!font) {
       const DWORD error = GetLastError();

@@ -9,9 +9,9 @@
 // BM_TextPage: pages per second of a whole one-page job, the milliseconds of
 // the page spent in DrvTextOut, the bytes of the job; then, from one
 // two-page job parsed with the dump's reader outside the timed loop, the
-// bytes, Text operators and downloaded characters of each page
-// (second_page_smaller is 1 when the second page, whose characters are
-// mostly downloaded already, costs fewer bytes than the first).
+// bytes, Text operators and downloaded characters of each page. In the
+// download ways, second_page_smaller is 1 when the second page, whose
+// characters are mostly downloaded already, costs fewer bytes than the first.
 //
 // BM_TextAgainstCairo: the same lines drawn in the same run by the peer,
 // Cairo over FreeType (cairo-ft, same face, same size, same glyph origins,
@@ -197,7 +197,48 @@ std::size_t InkedPixels(const BYTE* bits, std::size_t rows, std::size_t rowBytes
 class TextPrinter {
  public:
   explicit TextPrinter(Way way) : way_(way) { error_ = Open(); }
+  ~TextPrinter() {
+    for (auto& page : strings_)
+      for (STROBJ* s : page) mfp::ddi::DeleteString(s);
+    if (font_) mfp::ddi::DeleteFont(font_);
+    if (black_) mfp::ddi::DeleteBrush(black_);
+    if (white_) mfp::ddi::DeleteBrush(white_);
+    if (device_) mfp::ddi::DisableDevice(device_);
+    if (driver_) mfp::ddi::UnloadDriver(driver_);
+  }
+  TextPrinter(const TextPrinter&) = delete;
+  TextPrinter& operator=(const TextPrinter&) = delete;
 
+  const char* error() const { return error_; }
+  const std::vector<Line>& Lines(int page) const { return lines_[page]; }
+  SIZEL PageSize() const { return page_->sizlBitmap; }
+
+  // One job of `pages` pages (the first page's lines, then the second's) to
+  // the printer's port or to `outputFile`. Adds the seconds spent in
+  // DrvTextOut to *textSeconds. In raster mode, *ink (when given) receives the
+  // pixels the first page's text inked. FALSE when a step failed.
+  bool PrintJob(int pages, const WCHAR* outputFile, double* textSeconds, std::size_t* ink = nullptr) {
+    if (!mfp::ddi::StartDoc(device_, u"Text bench", outputFile)) return false;
+    bool ok = true;
+    for (int p = 0; p < pages && ok; ++p) {
+      ok = mfp::ddi::StartPage(device_);
+      std::vector<BYTE> blank;
+      const bool measureInk = ink && p == 0 && way_ == kRaster;
+      if (measureInk) blank = PageBits();
+      POINTL org{0, 0};
+      const auto start = std::chrono::steady_clock::now();
+      for (STROBJ* str : strings_[p % 2])
+        ok = ok && textOut_(page_, str, font_, nullptr, nullptr, nullptr, black_, white_, &org, kCopyPen);
+      *textSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (measureInk && !blank.empty())
+        *ink = InkedPixels(static_cast<const BYTE*>(page_->pvScan0), static_cast<std::size_t>(page_->sizlBitmap.cy),
+                           static_cast<std::size_t>(page_->lDelta), blank);
+      ok = mfp::ddi::SendPage(device_) && ok;
+    }
+    return mfp::ddi::EndDoc(device_) && ok;
+  }
+
+ private:
   // NULL when ready, else what failed.
   const char* Open() {
     driver_ = mfp::ddi::LoadDriver(MFP_BIN_DIR "/libpxlrend.so");
@@ -241,48 +282,7 @@ class TextPrinter {
     }
     return nullptr;
   }
-  ~TextPrinter() {
-    for (auto& page : strings_)
-      for (STROBJ* s : page) mfp::ddi::DeleteString(s);
-    if (font_) mfp::ddi::DeleteFont(font_);
-    if (black_) mfp::ddi::DeleteBrush(black_);
-    if (white_) mfp::ddi::DeleteBrush(white_);
-    if (device_) mfp::ddi::DisableDevice(device_);
-    if (driver_) mfp::ddi::UnloadDriver(driver_);
-  }
-  TextPrinter(const TextPrinter&) = delete;
-  TextPrinter& operator=(const TextPrinter&) = delete;
 
-  const char* error() const { return error_; }
-  const std::vector<Line>& Lines(int page) const { return lines_[page]; }
-  SIZEL PageSize() const { return page_->sizlBitmap; }
-
-  // One job of `pages` pages (the first page's lines, then the second's) to
-  // the printer's port or to `outputFile`. Adds the seconds spent in
-  // DrvTextOut to *textSeconds. In raster mode, *ink (when given) receives the
-  // pixels the first page's text inked. FALSE when a step failed.
-  bool PrintJob(int pages, const WCHAR* outputFile, double* textSeconds, std::size_t* ink = nullptr) {
-    if (!mfp::ddi::StartDoc(device_, u"Text bench", outputFile)) return false;
-    bool ok = true;
-    for (int p = 0; p < pages && ok; ++p) {
-      ok = mfp::ddi::StartPage(device_);
-      std::vector<BYTE> blank;
-      const bool measureInk = ink && p == 0 && way_ == kRaster;
-      if (measureInk) blank = PageBits();
-      POINTL org{0, 0};
-      const auto start = std::chrono::steady_clock::now();
-      for (STROBJ* str : strings_[p % 2])
-        ok = ok && textOut_(page_, str, font_, nullptr, nullptr, nullptr, black_, white_, &org, kCopyPen);
-      *textSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (measureInk && !blank.empty())
-        *ink = InkedPixels(static_cast<const BYTE*>(page_->pvScan0), static_cast<std::size_t>(page_->sizlBitmap.cy),
-                           static_cast<std::size_t>(page_->lDelta), blank);
-      ok = mfp::ddi::SendPage(device_) && ok;
-    }
-    return mfp::ddi::EndDoc(device_) && ok;
-  }
-
- private:
   std::vector<BYTE> PageBits() const {
     if (page_->iType != STYPE_BITMAP || !page_->pvScan0 || page_->lDelta <= 0) return {};
     const auto* bits = static_cast<const BYTE*>(page_->pvScan0);
@@ -390,7 +390,8 @@ void BM_TextPage(benchmark::State& state, Way way) {
   state.counters["page1_chars"] = static_cast<double>(pages[0].chars);
   state.counters["page2_chars"] = static_cast<double>(pages[1].chars);
   state.counters["fonts"] = static_cast<double>(pages[0].fontHeaders + pages[1].fontHeaders);
-  state.counters["second_page_smaller"] = pages[1].bytes < pages[0].bytes ? 1 : 0;
+  // Only the download ways carry characters over from one page to the next.
+  if (way != kRaster) state.counters["second_page_smaller"] = pages[1].bytes < pages[0].bytes ? 1 : 0;
 }
 BENCHMARK_CAPTURE(BM_TextPage, truetype, kTrueType)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextPage, bitmap, kBitmap)->Unit(benchmark::kMillisecond);

@@ -371,7 +371,8 @@ void BM_TextPage(benchmark::State& state, Way way) {
     if (!printer.PrintJob(1, nullptr, &textSeconds)) return state.SkipWithError("the job failed");
     jobBytes = mfp::ddi::GetPrinterWriteStats().bytes;
   }
-  state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["pages_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["text_ms"] = 1000 * textSeconds / static_cast<double>(state.iterations());
   state.counters["job_bytes"] = static_cast<double>(jobBytes);
 

@@ -224,14 +224,18 @@ std::string FaceWithVerticalAdvance(USHORT advance) {
 }
 
 TEST(VerticalFaces, VerticalMetricsOfTheFaceGiveTheAdvance) {
-  // The face's own vertical advance, else the em.
+  // The face's own vertical advance, else its ascent and descent together.
   for (USHORT advance : {USHORT{2200}, USHORT{0}}) {
     SCOPED_TRACE(advance);
     const std::string path = FaceWithVerticalAdvance(advance);
     ASSERT_FALSE(path.empty());
     FreeTypeFace ft(path.c_str());
     ASSERT_TRUE(ft.get());
-    const double upem = ft->units_per_EM, want = advance ? advance : upem;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft.get(), FT_SFNT_OS2));
+    ASSERT_NE(os2, nullptr);
+    const double upem = ft->units_per_EM;
+    const double want = advance ? advance : os2->usWinAscent + os2->usWinDescent;
+    ASSERT_NE(want, upem);
     FontPtr horizontal = MakeFont(path.c_str(), EmXform(kEm, 0, upem));
     FontPtr vertical = MakeFont(path.c_str(), EmXform(kEm, 0, upem), FO_VERT_FACE);
     ASSERT_TRUE(horizontal && vertical);

@@ -92,18 +92,21 @@ void BuildFullWidthGlyphs(FontFace& face) {
 
 double BoldExtra(const EngineFont& font, FT_Face ft) { return font.bold ? ft->units_per_EM * kBoldEmFraction : 0; }
 
+// The vertical advance of `hg` in design units, without simulations.
+// Called with the face locked.
+double VerticalAdvance(const EngineFont& font, FT_Face ft, HGLYPH hg) {
+  if (!font.face->vmtx) return font.cellHeight;
+  FT_Fixed advance = 0;
+  if (FT_Get_Advance(ft, hg, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_VERTICAL_LAYOUT, &advance) != 0) return 0;
+  return static_cast<double>(advance);
+}
+
 // The advance of `hg` along the baseline in design units. A turned glyph
-// advances by the face's vertical advance, or by the em when the face has
-// no vertical metrics. Called with the face locked.
+// advances by the face's vertical advance, or by its ascent and descent when
+// the face has no vertical metrics. Called with the face locked.
 double DesignAdvance(EngineFont& font, FT_Face ft, HGLYPH hg) {
   if (hg >= static_cast<HGLYPH>(ft->num_glyphs)) return 0;
-  if (TurnedGlyph(font, hg)) {
-    FT_Fixed advance = ft->units_per_EM;
-    if (font.face->vmtx &&
-        FT_Get_Advance(ft, hg, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_VERTICAL_LAYOUT, &advance) != 0)
-      return 0;
-    return static_cast<double>(advance) + BoldExtra(font, ft);
-  }
+  if (TurnedGlyph(font, hg)) return VerticalAdvance(font, ft, hg) + BoldExtra(font, ft);
   FT_Fixed advance = 0;
   if (FT_Get_Advance(ft, hg, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0) return 0;
   return static_cast<double>(advance) + BoldExtra(font, ft);

@@ -56,9 +56,11 @@ struct EngineFont {
   // turn counter-clockwise so that they stand upright when the baseline runs
   // down the page. `emTop` is the top of their em box above the baseline, in
   // design units: the em box is placed in the middle of the face's ascent
-  // and descent.
+  // and descent. Without vertical metrics of the face, turned glyphs
+  // advance by `cellHeight`, the ascent and descent together.
   bool vertical = false;
   double emTop = 0;
+  double cellHeight = 0;
   std::unique_ptr<std::uint64_t[]> ifi;  // IFIMETRICS followed by its names
   // The record of the last FONTOBJ_cGetGlyphs call.
   GLYPHDATA lastGlyph{};

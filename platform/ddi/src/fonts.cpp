@@ -263,6 +263,7 @@ FONTOBJ* CreateFont(const FontRequest& request) {
     // an ascent and descent that add up to the em, its top is the ascent.
     const auto* ifi = reinterpret_cast<const IFIMETRICS*>(font->ifi.get());
     font->emTop = (static_cast<double>(ifi->fwdWinAscender) - ifi->fwdWinDescender + upem) / 2;
+    font->cellHeight = static_cast<double>(ifi->fwdWinAscender) + ifi->fwdWinDescender;
   }
   font->pxo = CreateXform(m);
   if (!font->pxo) {
@@ -275,10 +276,11 @@ FONTOBJ* CreateFont(const FontRequest& request) {
   fo.iFace = request.member + 1;
   double maxAdvance = ft->max_advance_width;
   if (font->vertical) {
-    // Turned glyphs advance by the em, or by the face's vertical advances.
-    maxAdvance = std::max(maxAdvance, upem);
+    // Turned glyphs advance by the face's vertical advances, or by its
+    // ascent and descent.
     const auto* vhea = static_cast<const TT_VertHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_VHEA));
     if (face->vmtx && vhea) maxAdvance = std::max(maxAdvance, static_cast<double>(vhea->advance_Height_Max));
+    else maxAdvance = std::max(maxAdvance, font->cellHeight);
   }
   maxAdvance += font->bold ? upem / 32 : 0;
   fo.cxMax = static_cast<ULONG>(std::ceil(maxAdvance * emWidth / upem));

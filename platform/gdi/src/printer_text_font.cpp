@@ -10,6 +10,7 @@
 #include "fonts.h"
 #include "gdi/printdc.h"
 #include "printer_internal.h"
+#include "win/codepage.h"
 #include "win/error.h"
 
 namespace mfp::gdi {
@@ -89,30 +90,13 @@ PrinterDc* PrinterOf(HDC hdc) {
   return dc && dc->kind == DcKind::kPrinter ? dc->printer : nullptr;
 }
 
+// A file name handed over in UTF-16, as the file system's UTF-8 bytes.
 std::string Utf8(const WCHAR* w) {
-  std::string out;
-  for (std::size_t i = 0; w[i]; ++i) {
-    char32_t c = w[i];
-    if (c >= 0xD800 && c < 0xDC00 && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  if (WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr) != n) return {};
+  out.resize(static_cast<std::size_t>(n - 1));
   return out;
 }
 

@@ -32,6 +32,30 @@ class TextOutTest : public TextTest {
     }
     return pieces;
   }
+  // Writes a built font to a file and realizes it at a tenth of its design
+  // size under the face name "Built"; NULL when the engine refuses it.
+  FONTOBJ* BuiltFont(const sfnt::Bytes& file, const char* name) {
+    const std::string path = TempPath(name);
+    {
+      std::ofstream f(path, std::ios::binary);
+      f.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    mfp::ddi::FontRequest request{};
+    request.path = path.c_str();
+    request.xform = {0.1f, 0, 0, 0.1f, 0, 0};
+    request.faceName = u"Built";
+    request.resolution = 600;
+    FONTOBJ* pfo = mfp::ddi::CreateFont(request);
+    if (pfo) fonts_.push_back(pfo);
+    return pfo;
+  }
+  // The offset of table `tag`'s directory entry in a single font; 0 when absent.
+  static std::size_t DirectoryEntry(const sfnt::Bytes& file, const char* tag) {
+    for (unsigned i = 0; i < sfnt::Get16(file, 4); ++i) {
+      if (sfnt::Get32(file, 12 + 16 * i) == sfnt::Tag(tag)) return 12 + 16 * i;
+    }
+    return 0;
+  }
   std::size_t IndexOf(Op code, int nth = 0) const {
     for (std::size_t i = 0; i < job_.ops.size(); ++i) {
       if (job_.ops[i].info->tag == code && nth-- == 0) return i;
@@ -402,20 +426,9 @@ TEST_F(TextOutTest, ACompositeWhoseComponentsWereSentSendsOnlyItself) {
                                            sfnt::BoxGlyph(50, 50), sfnt::CompositeGlyph({1, 2}),
                                            sfnt::CompositeGlyph({2, 1}, true, true)};
   const sfnt::Bytes file = sfnt::Font(glyphs, sfnt::Cmap({{3, 1, sfnt::Format6(0x41, {3, 4})}}));
-  const std::string path = TempPath("composite.ttf");
-  {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
   Start(TextRecord(1));
-  mfp::ddi::FontRequest request{};
-  request.path = path.c_str();
-  request.xform = {0.1f, 0, 0, 0.1f, 0, 0};
-  request.faceName = u"Built";
-  request.resolution = 600;
-  FONTOBJ* pfo = mfp::ddi::CreateFont(request);
+  FONTOBJ* pfo = BuiltFont(file, "composite.ttf");
   ASSERT_NE(pfo, nullptr);
-  fonts_.push_back(pfo);
   ASSERT_TRUE(Print(pfo, u"A"));
   ASSERT_TRUE(Print(pfo, u"B"));
   Finish();
@@ -592,25 +605,12 @@ TEST_F(TextOutTest, AFontWithoutACharacterMapPrintsNothingAndSucceeds) {
   // FreeType opens a font without 'cmap'; the renderer cannot download it.
   const std::vector<sfnt::Bytes> glyphs = {sfnt::BoxGlyph(100, 100), sfnt::BoxGlyph(200, 300)};
   sfnt::Bytes file = sfnt::Font(glyphs, sfnt::Cmap({{3, 1, sfnt::Format6(0x41, {1})}}));
-  for (unsigned i = 0; i < sfnt::Get16(file, 4); ++i) {
-    if (sfnt::Get32(file, 12 + 16 * i) == sfnt::Tag("cmap")) {
-      for (int b = 0; b < 4; ++b) file[12 + 16 * i + b] = "cmaq"[b];
-    }
-  }
-  const std::string path = TempPath("nocmap.ttf");
-  {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  const std::size_t entry = DirectoryEntry(file, "cmap");
+  ASSERT_NE(entry, 0u);
+  for (int b = 0; b < 4; ++b) file[entry + b] = "cmaq"[b];
   Start(TextRecord(1));
-  mfp::ddi::FontRequest request{};
-  request.path = path.c_str();
-  request.xform = {0.1f, 0, 0, 0.1f, 0, 0};
-  request.faceName = u"Built";
-  request.resolution = 600;
-  FONTOBJ* pfo = mfp::ddi::CreateFont(request);
+  FONTOBJ* pfo = BuiltFont(file, "nocmap.ttf");
   ASSERT_NE(pfo, nullptr);
-  fonts_.push_back(pfo);
   ASSERT_TRUE(Print(pfo, std::u16string{1}, {600, 1200}, SO_GLYPHINDEX_TEXTOUT));
   Finish();
   EXPECT_TRUE(job_.All(Op::BeginFontHeader).empty());
@@ -622,25 +622,12 @@ TEST_F(TextOutTest, GlyphsOutsideTheFileAreLeftOutOfTheText) {
   const std::vector<sfnt::Bytes> glyphs = {sfnt::BoxGlyph(100, 100), sfnt::BoxGlyph(200, 300),
                                            sfnt::BoxGlyph(50, 50)};
   sfnt::Bytes file = sfnt::Font(glyphs, sfnt::Cmap({{3, 1, sfnt::Format6(0x41, {1, 2})}}));
-  for (unsigned i = 0; i < sfnt::Get16(file, 4); ++i) {
-    if (sfnt::Get32(file, 12 + 16 * i) != sfnt::Tag("loca")) continue;
-    const std::uint32_t at = sfnt::Get32(file, 12 + 16 * i + 8);
-    file[at + 2] = 0x7F;  // glyph 1 starts far past the table
-  }
-  const std::string path = TempPath("badloca.ttf");
-  {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  const std::size_t entry = DirectoryEntry(file, "loca");
+  ASSERT_NE(entry, 0u);
+  file[sfnt::Get32(file, entry + 8) + 2] = 0x7F;  // glyph 1 starts far past the table
   Start(TextRecord(1));
-  mfp::ddi::FontRequest request{};
-  request.path = path.c_str();
-  request.xform = {0.1f, 0, 0, 0.1f, 0, 0};
-  request.faceName = u"Built";
-  request.resolution = 600;
-  FONTOBJ* pfo = mfp::ddi::CreateFont(request);
+  FONTOBJ* pfo = BuiltFont(file, "badloca.ttf");
   ASSERT_NE(pfo, nullptr);
-  fonts_.push_back(pfo);
   ASSERT_TRUE(Print(pfo, u"ABA"));
   Finish();
   const Ops chars = job_.All(Op::ReadChar);

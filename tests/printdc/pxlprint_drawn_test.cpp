@@ -8,28 +8,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "pxl_support.h"
+#include "pxlprint_run.h"
 
 namespace {
 
 using pxl::Attr;
 using pxl::Op;
 
-struct CmdRun {
-  int status;
-  std::string err;
-};
-
-// Runs pxlprint with `args`, standard error captured.
-CmdRun Print(const std::string& args) {
-  const std::string err = TempPath("pxlprint.err");
-  const std::string line = std::string(MFP_BIN_DIR) + "/pxlprint " + args + " 2>" + err;
-  const int raw = std::system(line.c_str());
-  std::ifstream in(err);
-  std::stringstream s;
-  s << in.rdbuf();
-  return CmdRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
-}
 
 bool Exists(const std::string& path) {
   struct stat st{};

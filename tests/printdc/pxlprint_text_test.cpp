@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pxl_support.h"
+#include "pxlprint_run.h"
 
 namespace {
 
@@ -21,20 +21,6 @@ using pxl::Op;
 // A4 at 600 dpi and the default margins of 15 mm.
 constexpr double kA4Width = 4960, kA4Height = 7016, kMargin = 15 * 600 / 25.4;
 
-struct CmdRun {
-  int status;
-  std::string err;
-};
-
-CmdRun Print(const std::string& args) {
-  const std::string err = TempPath("pxlprint_text.err");
-  const std::string line = std::string(MFP_BIN_DIR) + "/pxlprint " + args + " 2>" + err;
-  const int raw = std::system(line.c_str());
-  std::ifstream in(err);
-  std::stringstream s;
-  s << in.rdbuf();
-  return CmdRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
-}
 
 std::string WriteText(const std::string& name, const std::string& bytes) {
   const std::string path = TempPath(name);

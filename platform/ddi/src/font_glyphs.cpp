@@ -2,12 +2,18 @@
 // 1-bit glyph bitmaps rendered by FreeType at the font's transform, with
 // simulated bold and italic applied to the outline before it is transformed.
 // A vertical face turns its full-width glyphs a quarter turn before that, so
-// that text drawn down the page shows them upright.
+// that text drawn down the page shows them upright. Rendered glyphs are kept
+// in a cache per realization, shared by its font objects, within a bound for
+// each realization and one for the engine.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "font_internal.h"
 
@@ -120,42 +126,24 @@ void DesignToDevice(const EngineFont& font, double design, double* dx, double* d
 
 FIX Fix28_4(double pixels) { return static_cast<FIX>(std::lround(pixels * 16)); }
 
-}  // namespace
-
-bool TurnedGlyph(EngineFont& font, HGLYPH hg) {
-  if (!font.vertical) return false;
-  FontFace& face = *font.face;
-  if (!face.fullWidthBuilt) BuildFullWidthGlyphs(face);
-  return hg < face.fullWidth.size() && face.fullWidth[hg];
+// Sizes `storage` for a GLYPHBITS record of `bytes` bitmap bytes, zeroed,
+// and fills in its origin and size. May throw std::bad_alloc.
+GLYPHBITS* StoreBits(POINTL origin, SIZEL size, std::size_t bytes, std::vector<std::uint64_t>* storage) {
+  const std::size_t total = std::max(offsetof(GLYPHBITS, aj) + bytes, sizeof(GLYPHBITS));
+  storage->assign((total + 7) / 8, 0);
+  auto* gb = reinterpret_cast<GLYPHBITS*>(storage->data());
+  gb->ptlOrigin = origin;
+  gb->sizlBitmap = size;
+  return gb;
 }
 
-void GlyphCell(EngineFont& font, HGLYPH hg, double* up, double* down) {
-  const auto* ifi = reinterpret_cast<const IFIMETRICS*>(font.ifi.get());
-  *up = ifi->fwdWinAscender;
-  *down = ifi->fwdWinDescender;
-  std::lock_guard<std::mutex> hold(font.face->lock);
-  if (TurnedGlyph(font, hg)) *up = *down = font.face->ft->units_per_EM / 2.0;
-}
-
-HGLYPH GlyphOf(EngineFont& font, WCHAR c, bool glyphIndex) {
-  if (glyphIndex) return c;
-  FontFace& face = *font.face;
-  std::lock_guard<std::mutex> hold(face.lock);
-  FT_UInt g = FT_Get_Char_Index(face.ft, c);
-  // Symbol faces map their byte codes at U+F000 and up.
-  if (g == 0 && face.symbol && c < 0x100) g = FT_Get_Char_Index(face.ft, 0xF000u + c);
-  return g;
-}
-
-void DeviceAdvance(EngineFont& font, HGLYPH hg, double* dx, double* dy) {
-  std::lock_guard<std::mutex> hold(font.face->lock);
-  DesignToDevice(font, DesignAdvance(font, font.face->ft, hg), dx, dy);
-}
-
-bool RenderGlyph(EngineFont& font, HGLYPH hg, GlyphImage* out) {
-  FontFace& face = *font.face;
-  std::lock_guard<std::mutex> hold(face.lock);
-  FT_Face ft = face.ft;
+// Renders glyph `hg` at the font's transform with its simulations into
+// `out`'s data and bits; a glyph without ink leaves the bits empty, and gdf
+// is left for the caller. False for a glyph the face does not have, a
+// damaged outline, or a bitmap larger than the engine agrees to hold; `out`
+// is then unfinished. Called with the face locked. May throw std::bad_alloc.
+bool Render(EngineFont& font, HGLYPH hg, CachedGlyph* out) {
+  FT_Face ft = font.face->ft;
   if (hg >= static_cast<HGLYPH>(ft->num_glyphs)) return false;
   // The face is shared by every realization of it: size and transform are
   // set again for each glyph.
@@ -200,9 +188,6 @@ bool RenderGlyph(EngineFont& font, HGLYPH hg, GlyphImage* out) {
   d.fxAB = Fix28_4(ink.xMax / 64.0 * font.baselineScale);
   d.fxInkTop = Fix28_4(ink.yMax / 64.0 * font.ascentScale);
   d.fxInkBottom = Fix28_4(ink.yMin / 64.0 * font.ascentScale);
-  out->origin = {0, 0};
-  out->size = {0, 0};
-  out->rows.clear();
   if (empty) return true;
 
   FT_Outline_Transform(outline, &font.matrix);
@@ -223,30 +208,176 @@ bool RenderGlyph(EngineFont& font, HGLYPH hg, GlyphImage* out) {
   const std::size_t pitch = static_cast<std::size_t>(bm.pitch < 0 ? -bm.pitch : bm.pitch);
   if (bm.pixel_mode != FT_PIXEL_MODE_MONO || !bm.buffer || pitch < rowBytes) return false;
   if (rowBytes * bm.rows > kMaxGlyphBitmapBytes) return false;
-  out->size = {static_cast<LONG>(bm.width), static_cast<LONG>(bm.rows)};
-  out->origin = {slot->bitmap_left, -slot->bitmap_top};
-  out->rows.resize(rowBytes * bm.rows);
+  const POINTL origin{slot->bitmap_left, -slot->bitmap_top};
+  const SIZEL size{static_cast<LONG>(bm.width), static_cast<LONG>(bm.rows)};
+  GLYPHBITS* gb = StoreBits(origin, size, rowBytes * bm.rows, &out->bits);
   // A negative pitch means the rows run upward from the end of the buffer.
   const BYTE* top = bm.pitch >= 0 ? bm.buffer : bm.buffer + (bm.rows - 1) * pitch;
   const BYTE lastMask = static_cast<BYTE>(0xFF << ((8 - bm.width % 8) % 8));
   for (unsigned r = 0; r < bm.rows; ++r) {
-    BYTE* dst = out->rows.data() + r * rowBytes;
+    BYTE* dst = gb->aj + r * rowBytes;
     std::memcpy(dst, top + static_cast<std::ptrdiff_t>(r) * bm.pitch, rowBytes);
     dst[rowBytes - 1] &= lastMask;
   }
-  d.rclInk = {out->origin.x, out->origin.y, out->origin.x + out->size.cx, out->origin.y + out->size.cy};
+  d.rclInk = {origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
   return true;
 }
 
-GLYPHBITS* StoreGlyphBits(const GlyphImage& image, std::vector<std::uint64_t>* storage) {
-  const std::size_t bytes = std::max(offsetof(GLYPHBITS, aj) + image.rows.size(), sizeof(GLYPHBITS));
-  storage->assign((bytes + 7) / 8, 0);
-  auto* gb = reinterpret_cast<GLYPHBITS*>(storage->data());
-  gb->ptlOrigin = image.origin;
-  gb->sizlBitmap = image.size;
-  if (!image.rows.empty()) std::memcpy(gb->aj, image.rows.data(), image.rows.size());
-  return gb;
+// The engine's glyph caches. Each realization keeps its rendered glyphs under
+// its face's lock; the registry, with a lock of its own, owns the caches and
+// keeps their sum within the engine's bound by dropping whole caches, the
+// least recently used first. Its lock is taken before a face lock, never
+// inside one.
+constexpr std::size_t kDefaultCachePerRealization = std::size_t{8} << 20;
+constexpr std::size_t kDefaultCacheTotal = std::size_t{64} << 20;
+// What a cached glyph costs beyond its GLYPHBITS record, roughly: the map
+// node, the shared record and its control block.
+constexpr std::size_t kCacheEntryOverhead = 128;
+
+struct CacheRegistry {
+  std::mutex lock;  // guards `caches`
+  std::vector<std::unique_ptr<GlyphCache>> caches;
+  std::atomic<std::size_t> perRealization{kDefaultCachePerRealization};
+  std::atomic<std::size_t> total{kDefaultCacheTotal};
+  std::atomic<std::size_t> bytes{0};      // the sum of every cache's bytes
+  std::atomic<std::uint64_t> clock{0};    // stamps lastUse
+};
+
+CacheRegistry& Registry() {
+  static auto* registry = new CacheRegistry;  // never destroyed, like the faces it refers to
+  return *registry;
 }
+
+// Empties `cache`. Called with its face locked. Records still held by font
+// objects, strings or drawing calls stay alive with them.
+void DropCache(CacheRegistry& r, GlyphCache& cache) {
+  r.bytes.fetch_sub(cache.bytes);
+  cache.bytes = 0;
+  cache.glyphs.clear();
+}
+
+// Drops whole caches, the least recently used first, until the caches
+// together are within the engine's bound. Called with no face locked.
+void TrimCaches(CacheRegistry& r) {
+  std::lock_guard<std::mutex> hold(r.lock);
+  if (r.bytes.load() <= r.total.load()) return;
+  auto drop = [&r](GlyphCache* cache) {
+    if (r.bytes.load() <= r.total.load()) return false;
+    std::lock_guard<std::mutex> faceHold(cache->face->lock);
+    DropCache(r, *cache);
+    return true;
+  };
+  // The stamps are read once: other threads move them while this runs.
+  std::vector<std::pair<std::uint64_t, GlyphCache*>> order;
+  try {
+    order.reserve(r.caches.size());
+  } catch (const std::bad_alloc&) {
+    // Without room to sort them, the caches go in the order they were made.
+    for (const auto& c : r.caches)
+      if (!drop(c.get())) return;
+    return;
+  }
+  for (const auto& c : r.caches) order.emplace_back(c->lastUse.load(std::memory_order_relaxed), c.get());
+  std::sort(order.begin(), order.end());
+  for (const auto& entry : order)
+    if (!drop(entry.second)) return;
+}
+
+}  // namespace
+
+bool TurnedGlyph(EngineFont& font, HGLYPH hg) {
+  if (!font.vertical) return false;
+  FontFace& face = *font.face;
+  if (!face.fullWidthBuilt) BuildFullWidthGlyphs(face);
+  return hg < face.fullWidth.size() && face.fullWidth[hg];
+}
+
+void GlyphCell(EngineFont& font, HGLYPH hg, double* up, double* down) {
+  const auto* ifi = reinterpret_cast<const IFIMETRICS*>(font.ifi.get());
+  *up = ifi->fwdWinAscender;
+  *down = ifi->fwdWinDescender;
+  std::lock_guard<std::mutex> hold(font.face->lock);
+  if (TurnedGlyph(font, hg)) *up = *down = font.face->ft->units_per_EM / 2.0;
+}
+
+HGLYPH GlyphOf(EngineFont& font, WCHAR c, bool glyphIndex) {
+  if (glyphIndex) return c;
+  FontFace& face = *font.face;
+  std::lock_guard<std::mutex> hold(face.lock);
+  FT_UInt g = FT_Get_Char_Index(face.ft, c);
+  // Symbol faces map their byte codes at U+F000 and up.
+  if (g == 0 && face.symbol && c < 0x100) g = FT_Get_Char_Index(face.ft, 0xF000u + c);
+  return g;
+}
+
+void DeviceAdvance(EngineFont& font, HGLYPH hg, double* dx, double* dy) {
+  std::lock_guard<std::mutex> hold(font.face->lock);
+  DesignToDevice(font, DesignAdvance(font, font.face->ft, hg), dx, dy);
+}
+
+GlyphRef CachedGlyphOf(EngineFont& font, HGLYPH hg) {
+  CacheRegistry& r = Registry();
+  GlyphCache& cache = *font.cache;
+  GlyphRef glyph;
+  bool over = false;
+  try {
+    std::lock_guard<std::mutex> hold(font.face->lock);
+    cache.lastUse.store(r.clock.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (auto found = cache.glyphs.find(hg); found != cache.glyphs.end()) return found->second;
+    auto made = std::make_shared<CachedGlyph>();
+    made->drawn = Render(font, hg, made.get());
+    if (!made->drawn) {
+      made->data = GLYPHDATA{};
+      made->data.hg = hg;
+      made->bits.clear();
+    }
+    if (made->bits.empty()) StoreBits({0, 0}, {0, 0}, 0, &made->bits);
+    made->data.gdf.pgb = reinterpret_cast<GLYPHBITS*>(made->bits.data());
+    glyph = made;
+    // A glyph larger than a bound is answered but not kept; one that would
+    // take its realization's cache past its bound starts the cache afresh.
+    const std::size_t cost = made->bits.size() * sizeof(std::uint64_t) + kCacheEntryOverhead;
+    const std::size_t perRealization = r.perRealization.load(), total = r.total.load();
+    if (cost <= perRealization && cost <= total) {
+      if (cache.bytes + cost > perRealization) DropCache(r, cache);
+      cache.glyphs.emplace(hg, glyph);
+      cache.bytes += cost;
+      over = r.bytes.fetch_add(cost) + cost > total;
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (over) TrimCaches(r);
+  return glyph;
+}
+
+GlyphCache* NewGlyphCache(FontFace* face) {
+  CacheRegistry& r = Registry();
+  try {
+    auto cache = std::make_unique<GlyphCache>();
+    cache->face = face;
+    std::lock_guard<std::mutex> hold(r.lock);
+    r.caches.push_back(std::move(cache));
+    return r.caches.back().get();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void SetGlyphCacheLimits(std::size_t perRealization, std::size_t total) {
+  CacheRegistry& r = Registry();
+  r.perRealization.store(perRealization);
+  r.total.store(total);
+  TrimCaches(r);
+}
+
+void GetGlyphCacheLimits(std::size_t* perRealization, std::size_t* total) {
+  CacheRegistry& r = Registry();
+  *perRealization = r.perRealization.load();
+  *total = r.total.load();
+}
+
+std::size_t GlyphCacheBytes() { return Registry().bytes.load(); }
 
 BOOL GetAdvances(FONTOBJ* pfo, const WCHAR* text, ULONG count, BOOL glyphIndices, POINTFIX* advances) {
   EngineFont* font = FindFont(pfo);
@@ -266,10 +397,12 @@ extern "C" ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGL
   if (iMode != FO_GLYPHBITS || cGlyph == 0 || !phg || !ppvGlyph) return 0;
   mfp::ddi::EngineFont* font = mfp::ddi::FindFont(pfo);
   if (!font) return 0;
-  mfp::ddi::GlyphImage image;
-  if (!mfp::ddi::RenderGlyph(*font, phg[0], &image)) return 0;
-  font->lastGlyph = image.data;
-  font->lastGlyph.gdf.pgb = mfp::ddi::StoreGlyphBits(image, &font->lastBits);
+  mfp::ddi::GlyphRef glyph = mfp::ddi::CachedGlyphOf(*font, phg[0]);
+  if (!glyph || !glyph->drawn) return 0;
+  // The caller gets a record of this object's own, and its bits stay held
+  // here until the next call even if the cache lets them go.
+  font->lastGlyph = glyph->data;
+  font->lastHeld = std::move(glyph);
   *ppvGlyph = &font->lastGlyph;
   return 1;
 }

@@ -8,9 +8,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "ddi/text.h"
@@ -33,17 +36,31 @@ struct FontFace {
   std::vector<bool> fullWidth;
 };
 
-// One glyph as FONTOBJ_cGetGlyphs describes it, with its bitmap rows.
-struct GlyphImage {
-  GLYPHDATA data{};  // gdf is left for the holder to point at its own copy
-  POINTL origin{};
-  SIZEL size{};
-  std::vector<BYTE> rows;  // size.cy rows of (size.cx + 7) / 8 bytes
+// One rendered glyph of a realization: its GLYPHDATA and GLYPHBITS record.
+// Shared by the realization's glyph cache and by every font object, string
+// and drawing call that holds it, so that dropping it from the cache frees
+// nothing a holder still reads.
+struct CachedGlyph {
+  bool drawn = false;  // false: the face cannot render it; `bits` is then an empty bitmap
+  GLYPHDATA data{};    // gdf.pgb points into `bits`
+  std::vector<std::uint64_t> bits;  // the GLYPHBITS record, 8-byte aligned storage
+};
+using GlyphRef = std::shared_ptr<const CachedGlyph>;
+
+// The rendered glyphs of one realization (one iUniq), shared by every font
+// object of it. `glyphs` and `bytes` are guarded by the face lock; `lastUse`
+// orders caches when the engine's whole bound is reached.
+struct GlyphCache {
+  FontFace* face = nullptr;
+  std::unordered_map<HGLYPH, GlyphRef> glyphs;
+  std::size_t bytes = 0;  // bitmaps and bookkeeping of `glyphs`
+  std::atomic<std::uint64_t> lastUse{0};
 };
 
 struct EngineFont {
   FONTOBJ obj{};
   FontFace* face = nullptr;
+  GlyphCache* cache = nullptr;  // the realization's, shared with its other font objects
   XFORML xform{};              // design units (y down) to device pixels
   XFORMOBJ* pxo = nullptr;
   FT_Long ppem = 1;            // the pixel size glyph outlines are loaded at
@@ -62,9 +79,10 @@ struct EngineFont {
   double emTop = 0;
   double cellHeight = 0;
   std::unique_ptr<std::uint64_t[]> ifi;  // IFIMETRICS followed by its names
-  // The record of the last FONTOBJ_cGetGlyphs call.
+  // The record of the last FONTOBJ_cGetGlyphs call: a copy of its own, whose
+  // bits stay held until the next call.
   GLYPHDATA lastGlyph{};
-  std::vector<std::uint64_t> lastBits;  // GLYPHBITS, 8-byte aligned storage
+  GlyphRef lastHeld;
 };
 
 // Builds the IFIMETRICS of `face` into `*storage`: `faceName` (NULL: the
@@ -93,12 +111,25 @@ bool TurnedGlyph(EngineFont& font, HGLYPH hg);
 // reaches up (towards the ascenders) and down. Takes the face lock.
 void GlyphCell(EngineFont& font, HGLYPH hg, double* up, double* down);
 
-// Renders glyph `hg` at the font's transform with its simulations. FALSE for
-// a glyph the face does not have, a damaged outline, or a bitmap larger than
-// the engine agrees to hold. Takes the face lock.
-bool RenderGlyph(EngineFont& font, HGLYPH hg, GlyphImage* out);
+// Glyph `hg` of the font, rendered at its transform with its simulations,
+// from the realization's cache or rendered now and kept there. A glyph the
+// face does not have, a damaged outline or a bitmap larger than the engine
+// agrees to hold answer a record with `drawn` false. NULL when memory runs
+// out. Takes the face lock; may then take the locks of other faces to keep
+// the engine's caches within their bound.
+GlyphRef CachedGlyphOf(EngineFont& font, HGLYPH hg);
 
-// Copies `image` into `storage` as a GLYPHBITS record and answers it.
-GLYPHBITS* StoreGlyphBits(const GlyphImage& image, std::vector<std::uint64_t>* storage);
+// A new, empty glyph cache for a realization of `face`, kept for the life of
+// the process as realizations are. NULL when memory runs out.
+GlyphCache* NewGlyphCache(FontFace* face);
+
+// The most the glyph caches hold, in bytes: each realization's and all
+// together. A glyph larger than either is rendered for its caller and not
+// kept. Meant for tests; the engine starts at 8 MB and 64 MB.
+void SetGlyphCacheLimits(std::size_t perRealization, std::size_t total);
+void GetGlyphCacheLimits(std::size_t* perRealization, std::size_t* total);
+
+// What the glyph caches hold now, in bytes, all together.
+std::size_t GlyphCacheBytes();
 
 }  // namespace mfp::ddi

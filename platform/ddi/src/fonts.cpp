@@ -37,13 +37,19 @@ constexpr double kMaxEmPixels = 32768;
 // face name and the resolution.
 using RealizationKey = std::tuple<std::string, ULONG, FLOATL, FLOATL, FLOATL, FLOATL, FLONG, std::u16string, LONG>;
 
+// A realization's identifier and the glyphs its font objects share.
+struct Realization {
+  ULONG uniq = 0;
+  GlyphCache* cache = nullptr;
+};
+
 struct FontTables {
   std::mutex lock;
   FT_Library library = nullptr;
   FT_Error libraryError = 0;
   std::map<std::string, std::shared_ptr<const std::vector<BYTE>>> files;
   std::map<std::pair<std::string, ULONG>, std::unique_ptr<FontFace>> faces;
-  std::map<RealizationKey, ULONG> realizations;
+  std::map<RealizationKey, Realization> realizations;
   ULONG nextUniq = 1;
   ULONG_PTR nextTTUniq = 1;
   std::set<const EngineFont*> live;
@@ -224,9 +230,18 @@ FONTOBJ* CreateFont(const FontRequest& request) {
     return nullptr;
   }
   const RealizationKey key{path, request.member, m.eM11, m.eM12, m.eM21, m.eM22, sims, faceName, request.resolution};
-  auto [slot, fresh] = t.realizations.try_emplace(key, 0);
-  if (fresh) slot->second = t.nextUniq++;
-  const ULONG uniq = slot->second;
+  auto [slot, fresh] = t.realizations.try_emplace(key);
+  if (fresh) {
+    GlyphCache* cache = NewGlyphCache(face);
+    if (!cache) {
+      t.realizations.erase(slot);
+      hold.unlock();
+      Fail(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    slot->second = {t.nextUniq++, cache};
+  }
+  const Realization realization = slot->second;
   hold.unlock();
 
   auto font = std::unique_ptr<EngineFont>(new (std::nothrow) EngineFont());
@@ -235,6 +250,7 @@ FONTOBJ* CreateFont(const FontRequest& request) {
     return nullptr;
   }
   font->face = face;
+  font->cache = realization.cache;
   font->xform = m;
   font->bold = sims & FO_SIM_BOLD;
   font->italic = sims & FO_SIM_ITALIC;
@@ -272,7 +288,7 @@ FONTOBJ* CreateFont(const FontRequest& request) {
   }
   FT_Face ft = face->ft;
   FONTOBJ& fo = font->obj;
-  fo.iUniq = uniq;
+  fo.iUniq = realization.uniq;
   fo.iFace = request.member + 1;
   double maxAdvance = ft->max_advance_width;
   if (font->vertical) {

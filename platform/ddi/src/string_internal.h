@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "ddi/text.h"
+#include "font_internal.h"
 
 namespace mfp::ddi {
 
-// One glyph bitmap a string carries, shared by every position of that glyph.
+// One glyph bitmap a string carries, shared by every position of that glyph:
+// a GLYPHDEF of the string's own, pointing at the bits of the font's cached
+// glyph, which the string holds for its life.
 struct StringGlyph {
   GLYPHDEF def{};
-  std::vector<std::uint64_t> storage;  // the GLYPHBITS record
+  GlyphRef glyph;
 };
 
 struct EngineString {

@@ -109,10 +109,13 @@ STROBJ* CreateString(FONTOBJ* pfo, const WCHAR* text, ULONG count, const POINTL*
     if (fresh) {
       // A glyph the face cannot render is carried as an empty bitmap, so
       // that every position has its bits.
-      GlyphImage image;
-      if (!RenderGlyph(*font, gp.hg, &image)) image = GlyphImage{};
-      auto bits = std::make_unique<StringGlyph>();
-      bits->def.pgb = StoreGlyphBits(image, &bits->storage);
+      auto bits = std::unique_ptr<StringGlyph>(new (std::nothrow) StringGlyph());
+      if (bits) bits->glyph = CachedGlyphOf(*font, gp.hg);
+      if (!bits || !bits->glyph) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+      }
+      bits->def.pgb = bits->glyph->data.gdf.pgb;
       at->second = &bits->def;
       s->bits.push_back(std::move(bits));
     }

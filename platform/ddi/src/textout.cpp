@@ -4,8 +4,6 @@
 // foreground brush through the foreground mix. Both go through the engine's
 // bit-block transfer, so clipping, halftoning and patterns behave as in
 // every other drawing call.
-#include <map>
-
 #include "font_internal.h"
 #include "string_internal.h"
 #include "win/error.h"
@@ -78,19 +76,19 @@ extern "C" BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* p
       return FALSE;
   }
   const BYTE rop3 = GlyphRop(mix & 0xFF);
-  // Glyphs the string does not carry are rendered once each; the driver's
-  // own enumeration of the string is left where it was.
-  std::map<HGLYPH, std::vector<std::uint64_t>> rendered;
+  // Glyphs the string does not carry come from the font's glyph cache; the
+  // driver's own enumeration of the string is left where it was.
   for (const GLYPHPOS& gp : s->glyphs) {
     const GLYPHBITS* gb = gp.pgdf ? gp.pgdf->pgb : nullptr;
+    GlyphRef held;  // keeps the bits alive while they are drawn
     if (!gb) {
-      auto [at, fresh] = rendered.try_emplace(gp.hg);
-      if (fresh) {
-        GlyphImage image;
-        if (RenderGlyph(*font, gp.hg, &image)) StoreGlyphBits(image, &at->second);
+      held = CachedGlyphOf(*font, gp.hg);
+      if (!held) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
       }
-      if (at->second.empty()) continue;  // a glyph the face cannot render draws nothing
-      gb = reinterpret_cast<const GLYPHBITS*>(at->second.data());
+      if (!held->drawn) continue;  // a glyph the face cannot render draws nothing
+      gb = held->data.gdf.pgb;
     }
     if (!DrawGlyph(pso, gb, gp.ptl, pco, pboFore, pptlOrg, rop3)) return FALSE;
   }

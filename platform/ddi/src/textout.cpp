@@ -3,8 +3,10 @@
 // laid on the surface as a transparent source, its ink taking the
 // foreground brush through the foreground mix. Both go through the engine's
 // bit-block transfer, so clipping, halftoning and patterns behave as in
-// every other drawing call.
+// every other drawing call. Solid black or white ink on a plain clip takes
+// a direct way instead (glyphblt.h) that gives the same page.
 #include "font_internal.h"
+#include "glyphblt.h"
 #include "string_internal.h"
 #include "win/error.h"
 
@@ -76,6 +78,8 @@ extern "C" BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* p
       return FALSE;
   }
   const BYTE rop3 = GlyphRop(mix & 0xFF);
+  DirectGlyphs direct;
+  const bool isDirect = PrepareDirectGlyphs(pso, pco, pboFore, rop3, &direct);
   // Glyphs the string does not carry come from the font's glyph cache; the
   // driver's own enumeration of the string is left where it was.
   for (const GLYPHPOS& gp : s->glyphs) {
@@ -90,7 +94,10 @@ extern "C" BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* p
       if (!held->drawn) continue;  // a glyph the face cannot render draws nothing
       gb = held->data.gdf.pgb;
     }
-    if (!DrawGlyph(pso, gb, gp.ptl, pco, pboFore, pptlOrg, rop3)) return FALSE;
+    if (isDirect)
+      DrawGlyphDirect(pso, gb, gp.ptl, direct);
+    else if (!DrawGlyph(pso, gb, gp.ptl, pco, pboFore, pptlOrg, rop3))
+      return FALSE;
   }
   return TRUE;
 }

@@ -19,15 +19,6 @@
 namespace mfp::ddi {
 namespace {
 
-// Bayer's 8 x 8 ordered-dither matrix.
-constexpr BYTE kBayer[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
-
-// 1 (white) or 0 (black) for gray `g` at device pixel (x, y).
-int Halftone(int g, LONG x, LONG y) { return g > kBayer[y & 7][x & 7] * 4 + 2 ? 1 : 0; }
-
 // The ROP3 of a binary raster operation, by its low four bits.
 constexpr BYTE kRop2To3[16] = {0xFF, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A,
                                0x5F, 0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA};

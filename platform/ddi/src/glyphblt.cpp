@@ -14,21 +14,11 @@ namespace {
 
 std::atomic<bool> g_directEnabled{true};
 
-// The general transfer halftones a gray g against an 8 x 8 ordered pattern
-// whose thresholds run from 2 to 254 (a pixel is white when g exceeds its
-// threshold): a gray above the highest gives white everywhere, one at or
-// below the lowest black everywhere, any other a mixed pattern.
-constexpr int kLowestThreshold = 2;
-constexpr int kHighestThreshold = 254;
-
 // The bit a solid brush gives at every pixel, or -1 when it is not uniform
 // (a pattern brush, a gray).
 int UniformBrushBit(const BRUSHOBJ* pbo) {
   if (!pbo || pbo->iSolidColor == BR_SOLID_NONE) return -1;
-  const int gray = GrayOfRgb(pbo->iSolidColor);
-  if (gray > kHighestThreshold) return 1;
-  if (gray <= kLowestThreshold) return 0;
-  return -1;
+  return UniformHalftoneBit(GrayOfRgb(pbo->iSolidColor));
 }
 
 // Bits o .. o + 7 of a glyph row of `n` bytes, first bit highest; bits

@@ -58,4 +58,24 @@ inline BYTE GrayOfRgb(ULONG rgb) {
   return static_cast<BYTE>((r * 30 + g * 59 + b * 11) / 100);
 }
 
+// The 1-bit halftone of every Eng drawing routine: Bayer's 8 x 8 ordered
+// dither, a pixel white when its gray exceeds the threshold at its place.
+constexpr BYTE kBayer[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+constexpr int HalftoneThreshold(int level) { return level * 4 + 2; }
+
+// 1 (white) or 0 (black) for gray `g` at device pixel (x, y).
+inline int Halftone(int g, LONG x, LONG y) { return g > HalftoneThreshold(kBayer[y & 7][x & 7]) ? 1 : 0; }
+
+// The bit gray `g` gives at every pixel, or -1 when its halftone is a pattern.
+constexpr int UniformHalftoneBit(int g) {
+  if (g > HalftoneThreshold(63)) return 1;
+  if (g <= HalftoneThreshold(0)) return 0;
+  return -1;
+}
+static_assert(UniformHalftoneBit(255) == 1 && UniformHalftoneBit(254) == -1 && UniformHalftoneBit(3) == -1 &&
+              UniformHalftoneBit(2) == 0);
+
 }  // namespace mfp::ddi

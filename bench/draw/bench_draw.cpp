@@ -20,6 +20,7 @@
 #include "ddi/objects.h"
 #include "draw.h"
 #include "printsettings/pxldevmode.h"
+#include "settings_record.h"
 #include "spool/printerstore.h"
 #include "spool/winspool.h"
 
@@ -59,28 +60,7 @@ const std::vector<BYTE>& Image(int kind) {
   return kind == 0 ? doc : photo;
 }
 
-PXLDEVMODE VectorLetter() {
-  PXLDEVMODE dm{};
-  dm.dm.dmSpecVersion = 0x0401;
-  dm.dm.dmDriverVersion = 0x0A16;
-  dm.dm.dmSize = 220;
-  dm.dm.dmDriverExtra = 200;
-  dm.dm.dmFields = 0x0F03 | DM_YRESOLUTION;
-  dm.dm.dmOrientation = 1;
-  dm.dm.dmPaperSize = 1;
-  dm.dm.dmCopies = 1;
-  dm.dm.dmDefaultSource = 7;
-  dm.dm.dmPrintQuality = -4;
-  dm.priv.lOutputPaper = 1;
-  dm.priv.wScale = 100;
-  dm.priv.wCollate = 1;
-  dm.priv.wBitsPerPixel = 1;
-  dm.priv.wOptionCassette = 1;
-  dm.priv.wBrightness = 50;
-  dm.priv.wContrast = 50;
-  dm.priv.dwCountry = 1;
-  return dm;
-}
+PXLDEVMODE VectorLetter() { return LetterRecord(); }
 
 using PFN_StretchBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
                                 RECTL*, POINTL*, ULONG);

@@ -50,6 +50,7 @@
 #include "ddi/text.h"
 #include "parse.h"
 #include "printsettings/pxldevmode.h"
+#include "settings_record.h"
 #include "spool/printerstore.h"
 #include "spool/winspool.h"
 
@@ -161,26 +162,8 @@ bool LayOut(FONTOBJ* pfo, const std::u16string& text, LONG y, Line* line) {
   return true;
 }
 
-PXLDEVMODE LetterRecord(Way way) {
-  PXLDEVMODE dm{};
-  dm.dm.dmSpecVersion = 0x0401;
-  dm.dm.dmDriverVersion = 0x0A16;
-  dm.dm.dmSize = 220;
-  dm.dm.dmDriverExtra = 200;
-  dm.dm.dmFields = 0x0F03 | DM_YRESOLUTION;
-  dm.dm.dmOrientation = 1;
-  dm.dm.dmPaperSize = 1;
-  dm.dm.dmCopies = 1;
-  dm.dm.dmDefaultSource = 7;
-  dm.dm.dmPrintQuality = -4;
-  dm.priv.lOutputPaper = 1;
-  dm.priv.wScale = 100;
-  dm.priv.wCollate = 1;
-  dm.priv.wBitsPerPixel = 1;
-  dm.priv.wOptionCassette = 1;
-  dm.priv.wBrightness = 50;
-  dm.priv.wContrast = 50;
-  dm.priv.dwCountry = 1;
+PXLDEVMODE PageRecord(Way way) {
+  PXLDEVMODE dm = LetterRecord();
   dm.priv.bTextMode = way == kTrueType ? 1 : 0;
   dm.priv.wRenderMode = way == kRaster ? 1 : 0;
   return dm;
@@ -244,7 +227,7 @@ class TextPrinter {
     driver_ = mfp::ddi::LoadDriver(MFP_BIN_DIR "/libpxlrend.so");
     if (!driver_) return "driver not loaded";
     textOut_ = reinterpret_cast<PFN_TextOut>(mfp::ddi::DriverEntry(driver_, INDEX_DrvTextOut));
-    const PXLDEVMODE dm = LetterRecord(way_);
+    const PXLDEVMODE dm = PageRecord(way_);
     if (!textOut_ || !mfp::spool::SetStoredDevMode(kPrinter, &dm, sizeof dm)) return "no DrvTextOut";
     device_ = mfp::ddi::EnableDevice(driver_, g_printer, nullptr, kPrinter);
     if (!device_ || !mfp::ddi::EnableSurface(device_)) return "device not enabled";

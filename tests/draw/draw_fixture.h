@@ -10,28 +10,10 @@
 #include "ddi/objects.h"
 #include "printsettings/pxldevmode.h"
 #include "pxl_support.h"
+#include "settings_record.h"
 
 inline PXLDEVMODE DrawRecord(WORD renderMode) {
-  PXLDEVMODE dm{};
-  dm.dm.dmSpecVersion = 0x0401;
-  dm.dm.dmDriverVersion = 0x0A16;
-  dm.dm.dmSize = 220;
-  dm.dm.dmDriverExtra = 200;
-  dm.dm.dmFields = 0x0F03 | DM_YRESOLUTION;
-  dm.dm.dmOrientation = 1;
-  dm.dm.dmPaperSize = 9;
-  dm.dm.dmCopies = 1;
-  dm.dm.dmDefaultSource = 7;
-  dm.dm.dmPrintQuality = -4;
-  dm.priv.lOutputPaper = 9;
-  dm.priv.wScale = 100;
-  dm.priv.wCollate = 1;
-  dm.priv.wBitsPerPixel = 1;
-  dm.priv.wOptionCassette = 1;
-  dm.priv.wBrightness = 50;
-  dm.priv.wContrast = 50;
-  dm.priv.bMetric = 1;
-  dm.priv.dwCountry = 49;
+  PXLDEVMODE dm = A4Record();
   dm.priv.wRenderMode = renderMode;
   return dm;
 }

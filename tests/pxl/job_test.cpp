@@ -7,6 +7,7 @@
 #include "devdata.h"
 #include "printsettings/pxldevmode.h"
 #include "pxl_support.h"
+#include "settings_record.h"
 #include "win/error.h"
 
 namespace {
@@ -15,31 +16,6 @@ using pxl::Attr;
 using pxl::Op;
 
 std::string DriverPath() { return std::string(MFP_BIN_DIR) + "/libpxlrend.so"; }
-
-// A valid record: metric A4 in country 49, one copy, automatic source.
-PXLDEVMODE A4Record() {
-  PXLDEVMODE dm{};
-  dm.dm.dmSpecVersion = 0x0401;
-  dm.dm.dmDriverVersion = 0x0A16;
-  dm.dm.dmSize = 220;
-  dm.dm.dmDriverExtra = 200;
-  dm.dm.dmFields = 0x0F03 | DM_YRESOLUTION;
-  dm.dm.dmOrientation = 1;
-  dm.dm.dmPaperSize = 9;
-  dm.dm.dmCopies = 1;
-  dm.dm.dmDefaultSource = 7;
-  dm.dm.dmPrintQuality = -4;
-  dm.priv.lOutputPaper = 9;
-  dm.priv.wScale = 100;
-  dm.priv.wCollate = 1;
-  dm.priv.wBitsPerPixel = 1;
-  dm.priv.wOptionCassette = 1;
-  dm.priv.wBrightness = 50;
-  dm.priv.wContrast = 50;
-  dm.priv.bMetric = 1;
-  dm.priv.dwCountry = 49;
-  return dm;
-}
 
 class JobTest : public PrinterFixture {
  protected:

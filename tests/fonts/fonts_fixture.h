@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -86,4 +88,35 @@ class FreeTypeFace {
  private:
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
+};
+
+// A white 1-bit page (or another format) for the engine to draw text on.
+class Page {
+ public:
+  Page(LONG cx, LONG cy, ULONG format = BMF_1BPP) {
+    bitmap_ = EngCreateBitmap({cx, cy}, 0, format, BMF_TOPDOWN, nullptr);
+    so_ = EngLockSurface(reinterpret_cast<HSURF>(bitmap_));
+    if (so_) std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  }
+  ~Page() { EngDeleteSurface(reinterpret_cast<HSURF>(bitmap_)); }
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+  SURFOBJ* so() const { return so_; }
+  // 1-bit pages: the pixel at (x, y) is black.
+  bool Black(LONG x, LONG y) const {
+    const BYTE* row = static_cast<const BYTE*>(so_->pvScan0) + y * so_->lDelta;
+    return !((row[x >> 3] >> (7 - (x & 7))) & 1);
+  }
+  // The bounds of the ink within rows [top, bottom); empty when there is none.
+  RECTL InkBox(LONG top, LONG bottom) const {
+    RECTL r{so_->sizlBitmap.cx, bottom, 0, top};
+    for (LONG y = top; y < bottom; ++y)
+      for (LONG x = 0; x < so_->sizlBitmap.cx; ++x)
+        if (Black(x, y)) r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+    return r;
+  }
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+  SURFOBJ* so_ = nullptr;
 };

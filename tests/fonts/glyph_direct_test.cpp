@@ -22,9 +22,9 @@ class GeneralPathOnly {
 enum class Background { kWhite, kBlack, kNoise };
 
 // An odd-sized page, top-down or bottom-up, every byte set from `bg`.
-class Page {
+class FilledPage {
  public:
-  Page(LONG cx, LONG cy, bool topDown, Background bg) {
+  FilledPage(LONG cx, LONG cy, bool topDown, Background bg) {
     bitmap_ = EngCreateBitmap({cx, cy}, 0, BMF_1BPP, topDown ? BMF_TOPDOWN : 0, nullptr);
     so_ = EngLockSurface(reinterpret_cast<HSURF>(bitmap_));
     if (!so_) return;
@@ -35,9 +35,9 @@ class Page {
       bits[i] = bg == Background::kWhite ? 0xFF : bg == Background::kBlack ? 0x00 : static_cast<BYTE>(seed >> 16);
     }
   }
-  ~Page() { EngDeleteSurface(reinterpret_cast<HSURF>(bitmap_)); }
-  Page(const Page&) = delete;
-  Page& operator=(const Page&) = delete;
+  ~FilledPage() { EngDeleteSurface(reinterpret_cast<HSURF>(bitmap_)); }
+  FilledPage(const FilledPage&) = delete;
+  FilledPage& operator=(const FilledPage&) = delete;
   SURFOBJ* so() const { return so_; }
   std::string Bytes() const { return std::string(static_cast<const char*>(so_->pvBits), so_->cjBits); }
 
@@ -61,7 +61,7 @@ struct Drawing {
 // The page drawn through the general transfer, and through the direct path;
 // also whether the drawing changed the page at all.
 void DrawBothWays(const Drawing& d, std::string* general, std::string* direct, bool* changed) {
-  Page a(kCx, kCy, d.topDown, d.bg), b(kCx, kCy, d.topDown, d.bg);
+  FilledPage a(kCx, kCy, d.topDown, d.bg), b(kCx, kCy, d.topDown, d.bg);
   ASSERT_TRUE(a.so() && b.so());
   const std::string before = a.Bytes();
   {

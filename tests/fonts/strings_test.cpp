@@ -171,28 +171,6 @@ TEST(StringObjects, BackgroundIsTheUnionOfTheCharacterCells) {
   EXPECT_EQ(b->rclBkGround.bottom, 500);
 }
 
-// A white 1-bit page.
-class Page {
- public:
-  Page(LONG cx, LONG cy, ULONG format = BMF_1BPP) {
-    bitmap_ = EngCreateBitmap({cx, cy}, 0, format, BMF_TOPDOWN, nullptr);
-    so_ = EngLockSurface(reinterpret_cast<HSURF>(bitmap_));
-    if (so_) std::memset(so_->pvBits, 0xFF, so_->cjBits);
-  }
-  ~Page() { EngDeleteSurface(reinterpret_cast<HSURF>(bitmap_)); }
-  Page(const Page&) = delete;
-  Page& operator=(const Page&) = delete;
-  SURFOBJ* so() const { return so_; }
-  bool Black(LONG x, LONG y) const {
-    const BYTE* row = static_cast<const BYTE*>(so_->pvScan0) + y * so_->lDelta;
-    return !((row[x >> 3] >> (7 - (x & 7))) & 1);
-  }
-
- private:
-  HBITMAP bitmap_ = nullptr;
-  SURFOBJ* so_ = nullptr;
-};
-
 constexpr LONG kPageCx = 320, kPageCy = 240;
 
 // Which pixels of a page the glyphs of `text` at `at` cover with ink.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_printer.h"
 #include "ddi/host.h"
 #include "ddi/objects.h"
 #include "draw.h"
@@ -170,21 +171,7 @@ BENCHMARK(BM_PackBitsAgainstLibtiff)->Arg(0)->Arg(1)->ArgNames({"photo"})->Unit(
 }  // namespace
 
 int main(int argc, char** argv) {
-  char root[] = "/tmp/bench-draw-XXXXXX";
-  if (!mkdtemp(root)) return 2;
-  setenv("MFP_WINDIR", root, 1);
   TIFFSetWarningHandler(nullptr);
-  mfp::spool::PrinterSetup setup;
-  setup.name = kPrinter;
-  setup.port = u"/dev/null";
-  setup.driverName = kPrinter;
-  std::u16string name = kPrinter;
-  if (!mfp::spool::AddPrinter(setup) || !OpenPrinterW(name.data(), &g_printer, nullptr)) return 2;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ClosePrinter(g_printer);
-  mfp::spool::DeletePrinter(kPrinter);
-  std::system((std::string("rm -rf ") + root).c_str());
-  return 0;
+  std::string root;
+  return mfp::bench::RunWithPrinter(argc, argv, "bench-draw", kPrinter, &g_printer, &root);
 }

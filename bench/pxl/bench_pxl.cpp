@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_printer.h"
 #include "ddi/host.h"
 #include "emit.h"
 #include "renderer.h"
@@ -142,21 +143,6 @@ BENCHMARK(BM_EmittersAgainstStdio)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A Windows root of our own, never the user's printer store.
-  char root[] = "/tmp/bench-pxl-XXXXXX";
-  if (!mkdtemp(root)) return 2;
-  setenv("MFP_WINDIR", root, 1);
-  mfp::spool::PrinterSetup setup;
-  setup.name = kPrinter;
-  setup.port = u"/dev/null";
-  setup.driverName = kPrinter;
-  std::u16string name = kPrinter;
-  if (!mfp::spool::AddPrinter(setup) || !OpenPrinterW(name.data(), &g_printer, nullptr)) return 2;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ClosePrinter(g_printer);
-  mfp::spool::DeletePrinter(kPrinter);
-  std::system((std::string("rm -rf ") + root).c_str());
-  return 0;
+  std::string root;
+  return mfp::bench::RunWithPrinter(argc, argv, "bench-pxl", kPrinter, &g_printer, &root);
 }

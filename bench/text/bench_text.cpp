@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_printer.h"
 #include "ddi/host.h"
 #include "ddi/objects.h"
 #include "ddi/text.h"
@@ -491,21 +492,5 @@ BENCHMARK_CAPTURE(BM_TextAgainstCairo, raster, kRaster)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  char root[] = "/tmp/bench-text-XXXXXX";
-  if (!mkdtemp(root)) return 2;
-  g_root = root;
-  setenv("MFP_WINDIR", root, 1);
-  mfp::spool::PrinterSetup setup;
-  setup.name = kPrinter;
-  setup.port = u"/dev/null";
-  setup.driverName = kPrinter;
-  std::u16string name = kPrinter;
-  if (!mfp::spool::AddPrinter(setup) || !OpenPrinterW(name.data(), &g_printer, nullptr)) return 2;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ClosePrinter(g_printer);
-  mfp::spool::DeletePrinter(kPrinter);
-  std::system((std::string("rm -rf ") + root).c_str());
-  return 0;
+  return mfp::bench::RunWithPrinter(argc, argv, "bench-text", kPrinter, &g_printer, &g_root);
 }

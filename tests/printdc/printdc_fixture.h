@@ -33,8 +33,9 @@ class PrintDcTest : public ::testing::Test {
   }
 
   // A printer DC in `renderMode` with its job and first page started.
-  HDC Begin(WORD renderMode) {
-    const PXLDEVMODE dm = DrawRecord(renderMode);
+  HDC Begin(WORD renderMode) { return Begin(DrawRecord(renderMode)); }
+  // The same with the settings record `dm`.
+  HDC Begin(const PXLDEVMODE& dm) {
     EXPECT_TRUE(mfp::spool::SetStoredDevMode(kPrinter, &dm, sizeof dm));
     hdc_ = CreateDCW(nullptr, kPrinter, nullptr, nullptr);
     EXPECT_NE(hdc_, nullptr);

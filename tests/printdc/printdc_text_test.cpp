@@ -63,13 +63,7 @@ class PrintTextTest : public PrintDcTest {
   HDC BeginText(WORD renderMode, BYTE textMode) {
     PXLDEVMODE dm = DrawRecord(renderMode);
     dm.priv.bTextMode = textMode;
-    EXPECT_TRUE(mfp::spool::SetStoredDevMode(kPrinter, &dm, sizeof dm));
-    hdc_ = CreateDCW(nullptr, kPrinter, nullptr, nullptr);
-    EXPECT_NE(hdc_, nullptr);
-    DOCINFOW info{sizeof(DOCINFOW), u"Text", nullptr, nullptr, 0};
-    EXPECT_GT(StartDocW(hdc_, &info), 0);
-    EXPECT_GT(StartPage(hdc_), 0);
-    return hdc_;
+    return Begin(dm);
   }
   // Selects a font for the rest of the test; the DC is deleted first.
   void Use(HFONT font) {

@@ -37,15 +37,6 @@ const pxldump::Operator* First(const pxldump::Job& job, Op op) {
   return nullptr;
 }
 
-// Prints and parses; fails the test when the command or the dump fails.
-pxldump::Job PrintAndParse(const std::string& args) {
-  const std::string out = TempPath("drawn.prn");
-  std::remove(out.c_str());
-  const CmdRun r = Print(args + " -o " + out);
-  EXPECT_EQ(r.status, 0) << r.err;
-  return MustParse(ReadFileBytes(out));
-}
-
 TEST(PxlPrintDrawn, TestPageInVectorModeUsesEveryKindOfOperator) {
   const pxldump::Job job = PrintAndParse("--test-page --paper a4 --pages 2");
   EXPECT_EQ(Count(job, Op::BeginPage), 2u);

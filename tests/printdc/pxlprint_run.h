@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,4 +26,14 @@ inline CmdRun Print(const std::string& args) {
   std::stringstream s;
   s << in.rdbuf();
   return CmdRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+}
+
+// Runs pxlprint with `args` writing to a job file of the test root, and
+// parses the job; fails the test when the command or the dump fails.
+inline pxldump::Job PrintAndParse(const std::string& args) {
+  const std::string out = TempPath("pxlprint.prn");
+  std::remove(out.c_str());
+  const CmdRun r = Print(args + " -o " + out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return MustParse(ReadFileBytes(out));
 }

@@ -28,14 +28,6 @@ std::string WriteText(const std::string& name, const std::string& bytes) {
   return path;
 }
 
-pxldump::Job PrintAndParse(const std::string& args) {
-  const std::string out = TempPath("text.prn");
-  std::remove(out.c_str());
-  const CmdRun r = Print(args + " -o " + out);
-  EXPECT_EQ(r.status, 0) << r.err;
-  return MustParse(ReadFileBytes(out));
-}
-
 // One line of text as it reached the page.
 struct Line {
   std::size_t page;

@@ -84,19 +84,28 @@ void Box(const Frame& f, double along0, double along1, double up0, double up1, d
   f.At(along0, up1, &out[3][0], &out[3][1]);
 }
 
+// The smallest axis-aligned box holding the four corners of a quadrilateral.
+struct Extent {
+  double left, top, right, bottom;
+};
+Extent Bounds(const double (&q)[4][2]) {
+  Extent e{q[0][0], q[0][1], q[0][0], q[0][1]};
+  for (const auto& p : q) {
+    e.left = std::min(e.left, p[0]);
+    e.right = std::max(e.right, p[0]);
+    e.top = std::min(e.top, p[1]);
+    e.bottom = std::max(e.bottom, p[1]);
+  }
+  return e;
+}
+
 // The box as a device rectangle when its sides run along the page's axes
 // (text at a right angle); FALSE otherwise. Right and bottom are exclusive.
 bool AxisBox(const double (&q)[4][2], bool rightAngle, RECTL* out) {
   if (!rightAngle) return false;
-  double l = q[0][0], r = q[0][0], t = q[0][1], b = q[0][1];
-  for (const auto& p : q) {
-    l = std::min(l, p[0]);
-    r = std::max(r, p[0]);
-    t = std::min(t, p[1]);
-    b = std::max(b, p[1]);
-  }
-  *out = RECTL{static_cast<LONG>(std::lround(l)), static_cast<LONG>(std::lround(t)), static_cast<LONG>(std::lround(r)),
-               static_cast<LONG>(std::lround(b))};
+  const Extent e = Bounds(q);
+  *out = RECTL{static_cast<LONG>(std::lround(e.left)), static_cast<LONG>(std::lround(e.top)),
+               static_cast<LONG>(std::lround(e.right)), static_cast<LONG>(std::lround(e.bottom))};
   return true;
 }
 
@@ -206,15 +215,9 @@ BOOL PrinterExtTextOut(Dc* dc, int x, int y, UINT align, UINT options, const REC
   // clipping altogether draws nothing; only its opaque rectangle remains.
   const RECTL& clipBounds = call.clip->rclBounds;
   const double reach = font.ascent + font.descent;
-  double minX = cell[0][0], maxX = cell[0][0], minY = cell[0][1], maxY = cell[0][1];
-  for (const auto& c : cell) {
-    minX = std::min(minX, c[0]);
-    maxX = std::max(maxX, c[0]);
-    minY = std::min(minY, c[1]);
-    maxY = std::max(maxY, c[1]);
-  }
-  const bool textShows = maxX + reach > clipBounds.left && minX - reach < clipBounds.right &&
-                         maxY + reach > clipBounds.top && minY - reach < clipBounds.bottom;
+  const Extent e = Bounds(cell);
+  const bool textShows = e.right + reach > clipBounds.left && e.left - reach < clipBounds.right &&
+                         e.bottom + reach > clipBounds.top && e.top - reach < clipBounds.bottom;
   if (!textShows) count = 0;
 
   // The opaque rectangle, and in OPAQUE mode the text's background box,

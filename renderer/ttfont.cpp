@@ -403,7 +403,12 @@ void GetTTMetrics(const TTTABLES* t, WORD glyph, SHORT* lsb, WORD* advance) {
     *advance = TTWord(t->pHmtx + 4 * glyph);
     *lsb = TTShort(t->pHmtx + 4 * glyph + 2);
   } else {
+    // Glyphs past the full metrics share the last advance; their bearings
+    // follow the full metrics, one 16-bit value each, where the table holds
+    // them. A bearing of 0 would move the glyph to its origin on the page.
     *advance = TTWord(t->pHmtx + 4 * (t->numberOfHMetrics - 1));
+    const ULONG at = 4 * static_cast<ULONG>(t->numberOfHMetrics) + 2 * static_cast<ULONG>(glyph - t->numberOfHMetrics);
+    if (TTFits(t->cbHmtx, at, 2)) *lsb = TTShort(t->pHmtx + at);
   }
 }
 

@@ -111,7 +111,8 @@ ULONG TTChecksum(const BYTE* data, ULONG cb);
 // outline answers TRUE with length 0.
 BOOL LocateTTGlyph(const TTTABLES* t, ULONG cbFile, WORD glyph, ULONG* offset, ULONG* length);
 // Left side bearing and advance width from 'hmtx'; past numberOfHMetrics
-// the last advance and a bearing of 0.
+// the last advance and the glyph's bearing from the bearings that follow
+// (0 when the table ends before it).
 void GetTTMetrics(const TTTABLES* t, WORD glyph, SHORT* lsb, WORD* advance);
 
 // The component glyphs of a composite glyph (negative contour count), walked

@@ -106,6 +106,23 @@ class TextTest : public DrawTest {
   std::vector<double> TextCodes(const pxldump::Operator* text) const { return Numbers(text, pxl::Attr::TextData); }
   // The code of a ReadChar and its data.
   static int CharCode(const pxldump::Operator* op) { return static_cast<int>(op->Number(pxl::Attr::CharCode)); }
+  // The index of the `nth` operator `code` of the job; the operator count
+  // when there is none.
+  std::size_t IndexOf(pxl::Op code, int nth = 0) const {
+    for (std::size_t i = 0; i < job_.ops.size(); ++i) {
+      if (job_.ops[i].info->tag == code && nth-- == 0) return i;
+    }
+    return job_.ops.size();
+  }
+  // The bytes of every ReadFontHeader after the operator at `begin`, up to
+  // EndFontHeader.
+  std::vector<Bytes> Header(std::size_t begin) const {
+    std::vector<Bytes> pieces;
+    for (std::size_t i = begin + 1; i < job_.ops.size() && job_.ops[i].info->tag != pxl::Op::EndFontHeader; ++i) {
+      if (job_.ops[i].info->tag == pxl::Op::ReadFontHeader) pieces.push_back(Data(&job_.ops[i]));
+    }
+    return pieces;
+  }
 
   PFN_TextOut textOut_ = nullptr;
   SURFOBJ* surface_ = nullptr;

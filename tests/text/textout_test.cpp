@@ -23,15 +23,6 @@ int Count(const Ops& ops, Op code) {
 
 class TextOutTest : public TextTest {
  protected:
-  // The bytes of every ReadFontHeader after the operator at `begin`, up to
-  // EndFontHeader.
-  std::vector<Bytes> Header(std::size_t begin) const {
-    std::vector<Bytes> pieces;
-    for (std::size_t i = begin + 1; i < job_.ops.size() && job_.ops[i].info->tag != Op::EndFontHeader; ++i) {
-      if (job_.ops[i].info->tag == Op::ReadFontHeader) pieces.push_back(Data(&job_.ops[i]));
-    }
-    return pieces;
-  }
   // Writes a built font to a file and realizes it at a tenth of its design
   // size under the face name "Built"; NULL when the engine refuses it.
   FONTOBJ* BuiltFont(const sfnt::Bytes& file, const char* name) {
@@ -55,12 +46,6 @@ class TextOutTest : public TextTest {
       if (sfnt::Get32(file, 12 + 16 * i) == sfnt::Tag(tag)) return 12 + 16 * i;
     }
     return 0;
-  }
-  std::size_t IndexOf(Op code, int nth = 0) const {
-    for (std::size_t i = 0; i < job_.ops.size(); ++i) {
-      if (job_.ops[i].info->tag == code && nth-- == 0) return i;
-    }
-    return job_.ops.size();
   }
 };
 

@@ -11,7 +11,8 @@ constexpr ULONG kGlyphBufferTag = 0x62677874;  // "txgb" in a pool dump
 // Class-1 character header: format, class, data size, left side bearing,
 // advance width, glyph index.
 constexpr ULONG kTTCharHeader = 10;
-// The data size counts the header from the left side bearing on.
+// The data size counts itself, the bearing, the advance and the glyph index
+// along with the glyph data.
 constexpr ULONG kTTCharSizeExtra = 8;
 // The code composite components are sent with.
 constexpr WORD kComponentCode = 0xFFFF;

@@ -64,6 +64,16 @@ void RegisterBuiltInClasses() {
     AddBuiltIn(u"ComboBox", ComboProc, 0x0085, nullptr, CS_DBLCLKS);
     AddBuiltIn(u"#32770", DialogWindowProc, 0x8002, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_DBLCLKS);
     AddBuiltIn(u"msctls_updown32", UpDownProc, 0xC0F0, nullptr, 0);
+    AddBuiltIn(u"SysTreeView32", TreeViewProc, 0xC0F1, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"SysListView32", ListViewProc, 0xC0F2, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"SysHeader32", HeaderProc, 0xC0F3, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"SysTabControl32", TabControlProc, 0xC0F4, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"ToolbarWindow32", ToolbarProc, 0xC0F5, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"tooltips_class32", TooltipProc, 0xC0F6, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"msctls_statusbar32", StatusBarProc, 0xC0F7, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"msctls_progress32", ProgressProc, 0xC0F8, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"msctls_trackbar32", TrackbarProc, 0xC0F9, nullptr, CS_DBLCLKS);
+    AddBuiltIn(u"SysIPAddress32", IpAddressProc, 0xC0FA, nullptr, CS_DBLCLKS);
   });
 }
 

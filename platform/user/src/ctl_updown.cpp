@@ -264,3 +264,9 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace mfp::user
 
 extern "C" void InitCommonControls(void) { mfp::user::RegisterBuiltInClasses(); }
+
+extern "C" BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+  if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  mfp::user::RegisterBuiltInClasses();
+  return TRUE;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gdi/gdi.h"
+#include "user/commctrl.h"
 #include "user/controls.h"
 #include "user/dialog.h"
 #include "user/messages.h"

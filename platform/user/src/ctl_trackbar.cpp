@@ -1,0 +1,8 @@
+// Placeholder for the "msctls_trackbar32" control until its implementation lands.
+#include "user_internal.h"
+
+namespace mfp::user {
+
+LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
+
+}  // namespace mfp::user

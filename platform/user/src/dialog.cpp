@@ -1,5 +1,8 @@
 // Dialog windows: building a dialog and its controls from a template in a
 // resource module, and the dialog window procedure (DefDlgProc).
+#include <algorithm>
+#include <cstring>
+
 #include "items.h"
 #include "win/dlgtemplate.h"
 #include "win/error.h"
@@ -185,8 +188,42 @@ HWND CreateDialogFromResource(HINSTANCE instance, LPCWSTR name, HWND owner, DLGP
     return nullptr;
   }
   const void* data = LockResource(LoadResource(instance, res));
+  if (!data) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return CreateDialogFromTemplate(instance, data, SizeofResource(instance, res), owner, proc, param, unicode);
+}
+
+std::size_t TemplateExtent(const void* data) {
+  if (!data) return 0;
+  MFP_DLGHEADER h;
+  std::memcpy(&h, data, sizeof h);
+  if (std::memcmp(h.signature, MFP_DLG_SIGNATURE, 4) != 0 || h.version != MFP_DLG_VERSION) return 0;
+  const std::size_t fixed = sizeof(MFP_DLGHEADER) + std::size_t{h.cItems} * sizeof(MFP_DLGITEM);
+  if (fixed > kMaxTemplateSize) return 0;
+  std::size_t extent = fixed;
+  auto reach = [&extent](const MFP_DLGTEXT& t) {
+    if (t.length) extent = std::max<std::size_t>(extent, std::size_t{t.offset} + std::size_t{t.length} * 2);
+  };
+  reach(h.caption);
+  reach(h.typeface);
+  reach(h.menu);
+  reach(h.windowClass);
+  const auto* bytes = static_cast<const BYTE*>(data);
+  for (WORD i = 0; i < h.cItems; ++i) {
+    MFP_DLGITEM item;
+    std::memcpy(&item, bytes + sizeof(MFP_DLGHEADER) + std::size_t{i} * sizeof(MFP_DLGITEM), sizeof item);
+    reach(item.windowClass);
+    reach(item.text);
+  }
+  return extent <= kMaxTemplateSize ? extent : 0;
+}
+
+HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner, DLGPROC proc,
+                              LPARAM param, bool unicode) {
   DlgTemplateInfo t;
-  if (!data || !ParseDialogTemplate(data, SizeofResource(instance, res), &t)) {
+  if (!data || !ParseDialogTemplate(data, size, &t)) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
@@ -284,4 +321,28 @@ extern "C" LONG GetDialogBaseUnits(void) {
     return MAKELONG(x, y);
   }();
   return units;
+}
+
+extern "C" HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, DLGPROC proc,
+                                           LPARAM param) {
+  const std::size_t size = TemplateExtent(tmpl);
+  if (!size) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  HWND h = CreateDialogFromTemplate(instance, tmpl, size, owner, proc, param, true);
+  CollectGarbage();
+  return h;
+}
+
+extern "C" HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND owner, DLGPROC proc,
+                                           LPARAM param) {
+  const std::size_t size = TemplateExtent(tmpl);
+  if (!size) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  HWND h = CreateDialogFromTemplate(instance, tmpl, size, owner, proc, param, false);
+  CollectGarbage();
+  return h;
 }

@@ -4,6 +4,7 @@
 // on the test clock; a dialog still open after that was not answered, which
 // is recorded as a failure and answered with IDCANCEL.
 #include "user_internal.h"
+#include "win/error.h"
 
 namespace mfp::user {
 namespace {
@@ -83,6 +84,34 @@ extern "C" INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, 
     n = wide.c_str();
   }
   HWND dialog = CreateDialogFromResource(instance, n, owner, proc, param, false);
+  if (!dialog) return -1;
+  const INT_PTR r = RunModal(dialog, owner);
+  CollectGarbage();
+  return r;
+}
+
+extern "C" INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, DLGPROC proc,
+                                           LPARAM param) {
+  const std::size_t size = TemplateExtent(tmpl);
+  if (!size) {
+    SetLastError(ERROR_INVALID_DATA);
+    return -1;
+  }
+  HWND dialog = CreateDialogFromTemplate(instance, tmpl, size, owner, proc, param, true);
+  if (!dialog) return -1;
+  const INT_PTR r = RunModal(dialog, owner);
+  CollectGarbage();
+  return r;
+}
+
+extern "C" INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND owner, DLGPROC proc,
+                                           LPARAM param) {
+  const std::size_t size = TemplateExtent(tmpl);
+  if (!size) {
+    SetLastError(ERROR_INVALID_DATA);
+    return -1;
+  }
+  HWND dialog = CreateDialogFromTemplate(instance, tmpl, size, owner, proc, param, false);
   if (!dialog) return -1;
   const INT_PTR r = RunModal(dialog, owner);
   CollectGarbage();

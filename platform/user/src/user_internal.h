@@ -168,6 +168,14 @@ void DrawItem(Window* control, HDC hdc, UINT type, UINT itemId, UINT action, UIN
 LRESULT DialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 HWND CreateDialogFromResource(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param,
                               bool unicode);
+// Builds a dialog from a template of `size` bytes in memory.
+HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner, DLGPROC proc,
+                              LPARAM param, bool unicode);
+// The bytes a template in memory claims to span (its header, items and
+// texts); 0 for one that is not a dialog template or claims more than
+// kMaxTemplateSize.
+constexpr std::size_t kMaxTemplateSize = 1 << 20;
+std::size_t TemplateExtent(const void* data);
 INT_PTR RunModal(HWND dialog, HWND owner);
 
 // Control procedures.

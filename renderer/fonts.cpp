@@ -28,13 +28,13 @@ CHARSLOTS* NewSlotBlock() {
 FONTREC* FindFontRecord(DEVDATA* pdev, ULONG_PTR key, BOOL trueType, BOOL glyphIndex, BOOL* created) {
   *created = FALSE;
   for (FONTREC* p = pdev->pFontList; p; p = p->pNext) {
-    if (p->key == key && p->bTrueType == trueType && (!trueType || p->bGlyphIndex == glyphIndex)) return p;
+    if (p->key == key && p->bTrueType == trueType && p->bGlyphIndex == glyphIndex) return p;
   }
   auto* pfr = static_cast<FONTREC*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(FONTREC), kFontRecordTag));
   if (!pfr) return nullptr;
   pfr->key = key;
   pfr->bTrueType = trueType;
-  pfr->bGlyphIndex = trueType ? glyphIndex : FALSE;
+  pfr->bGlyphIndex = glyphIndex;
   pfr->pNext = pdev->pFontList;
   pdev->pFontList = pfr;
   *created = TRUE;
@@ -86,7 +86,8 @@ WORD* FindCharSlot(FONTREC* pfr, WORD code, BOOL* done) {
   if (!pfr->pSlots && !(pfr->pSlots = NewSlotBlock())) return nullptr;
   if (code < SLOTS_PER_BLOCK) {
     WORD* slot = &pfr->pSlots->awCode[code];
-    *done = code != 0 && *slot == code;
+    // A zero slot reads as free, so code 0 keeps its own mark.
+    *done = code == 0 ? pfr->bCodeZeroSent : *slot == code;
     return slot;
   }
   WORD* free = nullptr;
@@ -110,6 +111,7 @@ WORD* FindCharSlot(FONTREC* pfr, WORD code, BOOL* done) {
 
 void FillCharSlot(FONTREC* pfr, WORD* slot, WORD code, LONG advance) {
   *slot = code;
+  if (code == 0) pfr->bCodeZeroSent = TRUE;
   for (CHARSLOTS* b = pfr->pSlots; b; b = b->pNext) {
     if (slot >= b->awCode && slot < b->awCode + SLOTS_PER_BLOCK) {
       b->alAdvance[slot - b->awCode] = advance;

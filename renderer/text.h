@@ -27,7 +27,7 @@ struct FONTREC {
   FONTREC* pNext;
   ULONG_PTR key;          // bitmap: FONTOBJ::iUniq; TrueType: FONTOBJ::iTTUniq
   BOOL bTrueType;
-  BOOL bGlyphIndex;       // TrueType: the text comes as glyph indices
+  BOOL bGlyphIndex;       // the text comes as glyph indices, not character codes
   DWORD dwFontNumber;     // 0 until the font header has been sent
   BYTE abName[PXL_FONT_NAME_MAX];
   ULONG cbName;
@@ -36,6 +36,7 @@ struct FONTREC {
   ULONG cbFile;
   TTTABLES tt;
   CHARSLOTS* pSlots;      // first block; NULL until a character arrives
+  BOOL bCodeZeroSent;     // code 0 is downloaded (its slot alone reads as free)
   WORD* pwComponents;     // component glyphs sent
   ULONG cComponents;
   ULONG cComponentCapacity;

@@ -33,6 +33,10 @@ void DumpTextBuffer(TEXTCALL* tc, BOOL allPasses) {
     EmitSetCharAngle(pdev, 0);
     EmitSetCharScale(pdev, 1.0f, 1.0f);
     EmitSetCharShear(pdev, FALSE);
+    // Bitmap characters carry their own boldness; a bold value left by a
+    // TrueType run on this page would embolden them again. Until a value is
+    // sent on a page the printer holds its default of 0.
+    if (pdev->gs.lCharBold == 1) EmitSetCharBoldValue(pdev, FALSE);
     const LONG passes = allPasses ? tc->cBoldPasses : 1;
     for (LONG pass = 0; pass < passes; ++pass) {
       EmitNewPath(pdev);

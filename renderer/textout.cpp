@@ -119,11 +119,13 @@ void CloseChar(TEXTCALL* tc) {
 // nothing (no font file, unreadable tables, no memory).
 FONTREC* SetUpFont(DEVDATA* pdev, FONTOBJ* pfo, STROBJ* pstro, bool trueType, const WCHAR* face, ULONG cchFace) {
   BOOL created = FALSE;
-  if (!trueType) return FindFontRecord(pdev, pfo->iUniq, FALSE, FALSE, &created);
+  // Glyph indices and character codes share numbers, so each way keeps the
+  // two in printer fonts of their own.
+  const BOOL glyphIndex = (pstro->flAccel & SO_GLYPHINDEX_TEXTOUT) != 0 || !pstro->pwszOrg;
+  if (!trueType) return FindFontRecord(pdev, pfo->iUniq, FALSE, glyphIndex, &created);
   ULONG cbFile = 0;
   const auto* file = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(pfo, &cbFile));
   if (!file || cbFile == 0) return nullptr;
-  const BOOL glyphIndex = (pstro->flAccel & SO_GLYPHINDEX_TEXTOUT) != 0 || !pstro->pwszOrg;
   FONTREC* pfr = FindFontRecord(pdev, pfo->iTTUniq, TRUE, glyphIndex, &created);
   if (!pfr) return nullptr;
   if (created) {

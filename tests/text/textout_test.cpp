@@ -505,6 +505,67 @@ TEST_F(TextOutTest, GlyphIndexTextDownloadsTheGlyphsNamed) {
   EXPECT_EQ(job_.All(Op::RemoveFont).size(), 2u);
 }
 
+TEST_F(TextOutTest, GlyphIndexTextInTheBitmapWayIsAFontOfItsOwn) {
+  // "$" is code 36 as text; glyph index 36 is another glyph. Sharing one
+  // printer font would print the "$" for both.
+  Start(TextRecord(0));
+  FONTOBJ* pfo = Font(kDejaVuSans, 40);
+  ASSERT_TRUE(Print(pfo, u"$"));
+  ASSERT_TRUE(Print(pfo, std::u16string{36}, {600, 1400}, SO_GLYPHINDEX_TEXTOUT));
+  Finish();
+  const Ops chars = job_.All(Op::ReadChar);
+  ASSERT_EQ(chars.size(), 2u) << "the glyph index is downloaded too";
+  EXPECT_EQ(CharCode(chars[0]), 36);
+  EXPECT_EQ(CharCode(chars[1]), 36);
+  EXPECT_NE(Data(chars[0]), Data(chars[1])) << "two different characters";
+  EXPECT_EQ(job_.All(Op::BeginFontHeader).size(), 2u);
+  const Ops fonts = job_.All(Op::SetFont);
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_NE(fonts[0]->Text(Attr::FontName), fonts[1]->Text(Attr::FontName));
+}
+
+TEST_F(TextOutTest, BitmapTextAfterBoldTrueTypeTextIsNotEmboldenedByThePrinter) {
+  Start(TextRecord(1));
+  FONTOBJ* bold = Font(kDejaVuSans, 50, FO_SIM_BOLD);
+  FONTOBJ* vertical = Font(kDejaVuSans, 50, 0, u"@DejaVu Sans");  // takes the bitmap way
+  ASSERT_TRUE(Print(bold, u"Hi"));
+  ASSERT_TRUE(Print(vertical, u"Hi", {600, 1600}));
+  ASSERT_TRUE(Print(vertical, u"Hi", {600, 2000}));
+  Finish();
+  const Ops page = Page(0);
+  double boldValue = -1;
+  std::vector<double> atText;
+  for (auto* op : page) {
+    if (op->info->tag == Op::SetCharBoldValue) boldValue = op->Number(Attr::CharBoldValue);
+    if (op->info->tag == Op::Text) atText.push_back(boldValue);
+  }
+  ASSERT_EQ(atText.size(), 3u);
+  EXPECT_GT(atText[0], 0) << "the TrueType run is emboldened by the printer";
+  EXPECT_EQ(atText[1], 0) << "the bitmap run is not";
+  EXPECT_EQ(atText[2], 0);
+  EXPECT_EQ(Count(page, Op::SetCharBoldValue), 2) << "sent only when it changes";
+}
+
+TEST_F(TextOutTest, CodeZeroIsDownloadedOncePerFont) {
+  for (BYTE mode : {0, 1}) {
+    SCOPED_TRACE(mode ? "TrueType" : "bitmap");
+    Start(TextRecord(mode));
+    FONTOBJ* pfo = Font(kDejaVuSans, 40);
+    const std::u16string glyphs = {0, 36, 0};
+    ASSERT_TRUE(Print(pfo, glyphs, {600, 1200}, SO_GLYPHINDEX_TEXTOUT));
+    ASSERT_TRUE(Print(pfo, glyphs, {600, 1400}, SO_GLYPHINDEX_TEXTOUT));
+    Finish();
+    std::map<int, int> downloads;
+    for (auto* op : job_.All(Op::ReadChar)) ++downloads[CharCode(op)];
+    EXPECT_EQ(downloads, (std::map<int, int>{{0, 1}, {36, 1}}));
+    const Ops texts = job_.All(Op::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(TextCodes(texts[1]), (std::vector<double>{0, 36, 0}));
+    for (FONTOBJ* f : fonts_) mfp::ddi::DeleteFont(f);
+    fonts_.clear();
+  }
+}
+
 TEST_F(TextOutTest, OpaqueBoxAndTextRasterOperations) {
   Start(TextRecord(1));
   FONTOBJ* pfo = Font(kDejaVuSans, 40);

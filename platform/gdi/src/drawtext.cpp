@@ -10,16 +10,28 @@
 namespace mfp::gdi {
 namespace {
 
-// Removes mnemonic markers: "&x" shows x, "&&" shows one ampersand.
-std::u16string StripPrefixes(std::u16string_view text) {
+// Removes mnemonic markers: "&x" shows x underlined, "&&" shows one
+// ampersand. The positions (in the result) of the underlined characters go
+// to `marks`.
+std::u16string StripPrefixes(std::u16string_view text, std::vector<std::size_t>* marks) {
   std::u16string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    else if (text[i] == u'&') continue;
+    if (text[i] == u'&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != u'&') marks->push_back(out.size());
+    } else if (text[i] == u'&') {
+      continue;
+    }
     out += text[i];
   }
   return out;
 }
+
+// One line of output: its text and where it starts in the whole text.
+struct Line {
+  std::u16string text;
+  std::size_t offset = 0;
+};
 
 // Widths and line height of the DC's font. A printer DC measures with the
 // font realized for the printer, so that lines wrap and centre as they print;
@@ -29,6 +41,7 @@ struct Measure {
   RealFont f;
   bool printer = false;
   int height = 0;
+  int ascent = 0;
 
   bool Init(HDC dc) {
     hdc = dc;
@@ -36,10 +49,12 @@ struct Measure {
     const Dc* d = DcOf(dc);
     printer = d && d->kind == DcKind::kPrinter;
     height = f.height;
+    ascent = f.ascent;
     if (printer) {
       TEXTMETRICW tm{};
       if (!GetTextMetricsW(dc, &tm)) return false;
       height = tm.tmHeight;
+      ascent = tm.tmAscent;
     }
     return true;
   }
@@ -52,25 +67,28 @@ struct Measure {
   }
 };
 
-// Splits a paragraph into lines no wider than `width`, breaking at spaces;
-// a word wider than the line keeps a line of its own.
-void Wrap(const Measure& m, const std::u16string& para, int width, std::vector<std::u16string>* lines) {
+// Splits a paragraph (starting at `offset` in the whole text) into lines no
+// wider than `width`, breaking at spaces; a word wider than the line keeps a
+// line of its own. The space a line breaks at belongs to neither line.
+void Wrap(const Measure& m, const std::u16string& para, std::size_t offset, int width, std::vector<Line>* lines) {
   std::u16string line;
+  std::size_t lineStart = 0;
   std::size_t i = 0;
   while (i < para.size()) {
     std::size_t end = para.find(u' ', i);
     if (end == std::u16string::npos) end = para.size();
     const std::u16string word = para.substr(i, end - i);
-    const std::u16string candidate = line.empty() ? word : line + u" " + word;
-    if (!line.empty() && m.Width(candidate) > width) {
-      lines->push_back(line);
+    const std::u16string candidate = (i == lineStart) ? word : line + u" " + word;
+    if (i != lineStart && m.Width(candidate) > width) {
+      lines->push_back(Line{line, offset + lineStart});
       line = word;
+      lineStart = i;
     } else {
       line = candidate;
     }
     i = end + 1;
   }
-  lines->push_back(line);
+  lines->push_back(Line{line, offset + lineStart});
 }
 
 std::u16string Ellipsize(const Measure& m, std::u16string line, int width) {
@@ -79,44 +97,64 @@ std::u16string Ellipsize(const Measure& m, std::u16string line, int width) {
   return line + u"...";
 }
 
+// Underlines the marked characters of a line drawn at (x, y), one pixel
+// below the baseline, in the text colour.
+void Underline(HDC hdc, const Measure& m, const Line& line, const std::vector<std::size_t>& marks, int x, int y) {
+  HBRUSH brush = nullptr;
+  for (const std::size_t mark : marks) {
+    if (mark < line.offset || mark >= line.offset + line.text.size()) continue;
+    const std::size_t at = mark - line.offset;
+    const int left = x + m.Width(std::u16string_view(line.text).substr(0, at));
+    const int right = x + m.Width(std::u16string_view(line.text).substr(0, at + 1));
+    if (!brush) brush = CreateSolidBrush(GetTextColor(hdc));
+    const RECT bar{left, y + m.ascent + 1, right, y + m.ascent + 2};
+    FillRect(hdc, &bar, brush);
+  }
+  if (brush) DeleteObject(brush);
+}
+
 }  // namespace
 }  // namespace mfp::gdi
 
 using namespace mfp::gdi;
 
 // Answers the height of the text; with DT_VCENTER or DT_BOTTOM, the offset
-// from the rectangle's top to the bottom of the text.
+// from the rectangle's top to the bottom of the text. Unless DT_NOPREFIX is
+// given, "&x" draws x underlined (DT_HIDEPREFIX: not underlined;
+// DT_PREFIXONLY: only the underline is drawn).
 extern "C" int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   Measure m;
   if (!rect || !text || !m.Init(hdc)) return 0;
   std::u16string_view source = count < 0 ? std::u16string_view(text) : std::u16string_view(text, count);
-  std::u16string s = (format & DT_NOPREFIX) ? std::u16string(source) : StripPrefixes(source);
+  std::vector<std::size_t> marks;
+  std::u16string s = (format & DT_NOPREFIX) ? std::u16string(source) : StripPrefixes(source, &marks);
+  if (format & DT_HIDEPREFIX) marks.clear();
   for (char16_t& c : s)
     if (c == u'\t') c = u' ';
   const int width = rect->right - rect->left;
-  std::vector<std::u16string> lines;
+  std::vector<Line> lines;
   if (format & DT_SINGLELINE) {
     for (char16_t& c : s)
       if (c == u'\r' || c == u'\n') c = u' ';
-    lines.push_back(s);
+    lines.push_back(Line{s, 0});
   } else {
     std::size_t start = 0;
     while (true) {
       std::size_t nl = s.find(u'\n', start);
       std::u16string para = s.substr(start, nl == std::u16string::npos ? std::u16string::npos : nl - start);
       if (!para.empty() && para.back() == u'\r') para.pop_back();
-      if (format & DT_WORDBREAK) Wrap(m, para, width, &lines);
-      else lines.push_back(para);
+      if (format & DT_WORDBREAK) Wrap(m, para, start, width, &lines);
+      else lines.push_back(Line{para, start});
       if (nl == std::u16string::npos) break;
       start = nl + 1;
     }
   }
   if (format & DT_END_ELLIPSIS)
-    for (auto& line : lines) line = Ellipsize(m, line, width);
+    for (auto& line : lines) line.text = Ellipsize(m, line.text, width);
   const int total = m.height * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     int widest = 0;
-    for (const auto& line : lines) widest = std::max(widest, m.Width(line));
+    for (const auto& line : lines) widest = std::max(widest, m.Width(line.text));
     rect->right = rect->left + widest;
     rect->bottom = rect->top + total;
     return total;
@@ -126,11 +164,12 @@ extern "C" int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT form
   else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) y = rect->bottom - m.height;
   const UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
   for (const auto& line : lines) {
-    const int lw = m.Width(line);
+    const int lw = m.Width(line.text);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - lw) / 2;
     else if (format & DT_RIGHT) x = rect->right - lw;
-    DrawString(hdc, x, y, TA_LEFT | TA_TOP, options, rect, line, nullptr);
+    if (!(format & DT_PREFIXONLY)) DrawString(hdc, x, y, TA_LEFT | TA_TOP, options, rect, line.text, nullptr);
+    if (!marks.empty()) Underline(hdc, m, line, marks, x, y);
     y += m.height;
   }
   if (format & (DT_VCENTER | DT_BOTTOM)) return y - rect->top;

@@ -205,7 +205,16 @@ extern "C" BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   return TRUE;
 }
 
-// Draws up to two bevels (outer, then inner) and shrinks `rect` past them.
+// Draws up to two one-pixel bevels, the outer one on the rectangle's rim and
+// the inner one inside it, each lit from the top left: a raised bevel has
+// its light colour on the top and left sides and its dark colour on the
+// bottom and right, a sunken one the reverse. The bottom and right lines
+// run the full length, so the top-right and bottom-left corner pixels take
+// the bottom-right colour. BF_SOFT swaps the light shades of the two raised
+// bevels (and the dark ones of the sunken), BF_FLAT draws a shadow frame
+// with a face-coloured inner frame, BF_MONO a window-frame line with a
+// window-coloured inner one. BF_MIDDLE fills what is left; BF_ADJUST shrinks
+// `rect` past the edges drawn (without it `rect` is left alone).
 extern "C" BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
   Dc* dc = DcOf(hdc);
   if (!dc || !rect) return FALSE;
@@ -215,15 +224,22 @@ extern "C" BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
     UINT raised, sunken;
     int lightRaised, darkRaised, lightSunken, darkSunken;
   };
+  const bool soft = (flags & BF_SOFT) != 0;
   const Bevel bevels[2] = {
-      {BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
-      {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
-  RECT& r = *rect;
-  for (const Bevel& b : bevels) {
+      {BDR_RAISEDOUTER, BDR_SUNKENOUTER, soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW,
+       soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+      {BDR_RAISEDINNER, BDR_SUNKENINNER, soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW,
+       soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
+  RECT r = *rect;
+  for (int i = 0; i < 2; ++i) {
+    const Bevel& b = bevels[i];
     if (!(edge & (b.raised | b.sunken))) continue;
+    if (r.right <= r.left || r.bottom <= r.top) break;
     const bool raised = (edge & b.raised) != 0;
-    const COLORREF topLeft = GetSysColor(raised ? b.lightRaised : b.lightSunken);
-    const COLORREF bottomRight = GetSysColor(raised ? b.darkRaised : b.darkSunken);
+    COLORREF topLeft = GetSysColor(raised ? b.lightRaised : b.lightSunken);
+    COLORREF bottomRight = GetSysColor(raised ? b.darkRaised : b.darkSunken);
+    if (flags & BF_MONO) topLeft = bottomRight = GetSysColor(i == 0 ? COLOR_WINDOWFRAME : COLOR_WINDOW);
+    else if (flags & BF_FLAT) topLeft = bottomRight = GetSysColor(i == 0 ? COLOR_BTNSHADOW : COLOR_BTNFACE);
     SetColor(c.cr(), dc, topLeft);
     if (flags & BF_TOP) cairo_rectangle(c.cr(), r.left, r.top, r.right - r.left, 1);
     if (flags & BF_LEFT) cairo_rectangle(c.cr(), r.left, r.top, 1, r.bottom - r.top);
@@ -237,6 +253,12 @@ extern "C" BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
     if (flags & BF_RIGHT) --r.right;
     if (flags & BF_BOTTOM) --r.bottom;
   }
+  if ((flags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top) {
+    SetColor(c.cr(), dc, GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
+    cairo_rectangle(c.cr(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_fill(c.cr());
+  }
+  if (flags & BF_ADJUST) *rect = r;
   return TRUE;
 }
 

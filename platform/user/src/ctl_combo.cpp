@@ -72,7 +72,7 @@ void Paint(Window* w, ComboState* s, HDC hdc) {
   RECT r = ClientRect(w);
   HBRUSH brush = ControlColor(w, hdc, WM_CTLCOLOREDIT);
   FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
-  DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT);
+  DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   const int button = 16;
   RECT arrow{r.right - button, r.top, r.right, r.bottom};
   FillRect(hdc, &arrow, GetSysColorBrush(COLOR_BTNFACE));

@@ -65,7 +65,7 @@ void Paint(Window* w, EditState* s, HDC hdc) {
   HBRUSH brush = ControlColor(w, hdc, plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
   RECT r = ClientRect(w);
   FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
-  if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT);
+  if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   InflateRect(&r, -1, 0);
   if (w->style & WS_DISABLED) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
   SetBkMode(hdc, TRANSPARENT);

@@ -88,7 +88,7 @@ void Paint(Window* w, ListState* s, HDC hdc) {
   RECT r = ClientRect(w);
   HBRUSH brush = ControlColor(w, hdc, WM_CTLCOLORLISTBOX);
   FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
-  if (Bordered(w)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT);
+  if (Bordered(w)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   r = RowsArea(w);
   IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
   const int height = ItemHeight(w, s);

@@ -4,6 +4,7 @@
 
 #include "gdi/gdi.h"
 #include "user/commctrl.h"
+#include "user/commdlg.h"
 #include "user/controls.h"
 #include "user/dialog.h"
 #include "user/messages.h"

@@ -8,7 +8,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfreetype-dev libpng-dev
-  libjbig-dev jbigkit-bin libtiff-dev libtiff-tools
+  libjbig-dev jbigkit-bin libtiff-dev libtiff-tools mscompress
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-microhei
 )
 

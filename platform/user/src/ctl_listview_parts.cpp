@@ -1,0 +1,155 @@
+// Shared pieces of the tree view, list view and header controls.
+#include "ctl_listview_parts.h"
+
+#include <algorithm>
+
+namespace mfp::user::lists {
+
+bool ParentWantsUnicode(Window* w) {
+  Window* p = w ? w->parent : nullptr;
+  if (!p) return true;
+  return p->isDialog && p->dlgProc ? p->dlgUnicode : p->unicode;
+}
+
+LRESULT Notify(Window* w, NMHDR* hdr, UINT code) {
+  if (!w || !w->parent) return 0;
+  hdr->hwndFrom = w->handle;
+  hdr->idFrom = static_cast<UINT_PTR>(w->id);
+  hdr->code = code;
+  return Send(w->parent->handle, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(hdr), true);
+}
+
+int LineHeight(Window* w) {
+  TEXTMETRICW tm{};
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, FontOf(w));
+  GetTextMetricsW(dc, &tm);
+  DeleteDC(dc);
+  return tm.tmHeight > 0 ? tm.tmHeight : 13;
+}
+
+int TextWidth(HDC hdc, std::u16string_view text) {
+  SIZE size{};
+  GetTextExtentPoint32W(hdc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+bool HasBar(Window* w) { return (w->style & WS_VSCROLL) != 0; }
+
+int UpdateBar(Window* w, int total, int page, int pos) {
+  page = std::max(page, 1);
+  const int maxTop = std::max(0, total - page);
+  pos = std::clamp(pos, 0, maxTop);
+  if (total > page) w->style |= WS_VSCROLL;
+  else w->style &= ~static_cast<DWORD>(WS_VSCROLL);
+  w->vscroll.min = 0;
+  w->vscroll.max = std::max(total - 1, 0);
+  w->vscroll.page = page;
+  w->vscroll.pos = pos;
+  return pos;
+}
+
+namespace {
+
+// The bar's parts: the two arrow buttons and the thumb within the track.
+struct BarParts {
+  RECT up, down, track, thumb;
+};
+
+BarParts Parts(RECT bar, const ScrollState& s) {
+  BarParts p;
+  const int arrow = std::min(kBarWidth, (bar.bottom - bar.top) / 2);
+  p.up = RECT{bar.left, bar.top, bar.right, bar.top + arrow};
+  p.down = RECT{bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+  p.track = RECT{bar.left, p.up.bottom, bar.right, p.down.top};
+  const int trackLen = p.track.bottom - p.track.top;
+  const long long range = static_cast<long long>(s.max) - s.min + 1;
+  int len = range > 0 && s.page > 0 ? static_cast<int>(trackLen * static_cast<long long>(s.page) / range) : trackLen;
+  len = std::clamp(len, std::min(8, trackLen), trackLen);
+  const long long span = range - s.page;
+  const int at = span > 0 ? static_cast<int>((trackLen - len) * static_cast<long long>(s.pos - s.min) / span) : 0;
+  p.thumb = RECT{bar.left, p.track.top + at, bar.right, p.track.top + at + len};
+  return p;
+}
+
+void Arrow(HDC hdc, RECT r, bool up) {
+  FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  RECT edge = r;
+  DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  const int d = up ? -1 : 1;
+  POINT tri[3] = {{cx - 3, cy - d * 1}, {cx + 3, cy - d * 1}, {cx, cy + d * 2}};
+  HGDIOBJ oldBrush = SelectObject(hdc, GetSysColorBrush(COLOR_BTNTEXT));
+  HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
+  Polygon(hdc, tri, 3);
+  SelectObject(hdc, oldPen);
+  SelectObject(hdc, oldBrush);
+}
+
+}  // namespace
+
+void DrawBar(HDC hdc, RECT bar, const ScrollState& s) {
+  const BarParts p = Parts(bar, s);
+  // The classic track is a checker of face and highlight; a flat light
+  // colour reads the same at this size.
+  FillRect(hdc, &p.track, GetSysColorBrush(COLOR_SCROLLBAR));
+  Arrow(hdc, p.up, true);
+  Arrow(hdc, p.down, false);
+  RECT thumb = p.thumb;
+  FillRect(hdc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
+}
+
+int BarHit(RECT bar, const ScrollState& s, POINT pt) {
+  if (!PtInRect(&bar, pt)) return -1;
+  const BarParts p = Parts(bar, s);
+  if (PtInRect(&p.up, pt)) return SB_LINEUP;
+  if (PtInRect(&p.down, pt)) return SB_LINEDOWN;
+  if (pt.y < p.thumb.top) return SB_PAGEUP;
+  if (pt.y >= p.thumb.bottom) return SB_PAGEDOWN;
+  return -1;
+}
+
+int ScrollRequest(const ScrollState& s, int code, int thumb) {
+  const int page = std::max(s.page, 1);
+  switch (code) {
+    case SB_LINEUP: return s.pos - 1;
+    case SB_LINEDOWN: return s.pos + 1;
+    case SB_PAGEUP: return s.pos - page;
+    case SB_PAGEDOWN: return s.pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return thumb;
+    case SB_TOP: return s.min;
+    case SB_BOTTOM: return s.max;
+    default: return s.pos;
+  }
+}
+
+std::u16string TextIn(const void* text, bool unicode) {
+  if (!text) return {};
+  if (unicode) return std::u16string(static_cast<const char16_t*>(text));
+  return Widen(static_cast<LPCSTR>(text));
+}
+
+void CopyLabelOut(std::u16string_view text, void* out, int size, bool unicode) {
+  if (!out || size <= 0) return;
+  if (unicode) CopyText(text, static_cast<LPWSTR>(out), size);
+  else CopyText(text, static_cast<LPSTR>(out), size);
+}
+
+int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t x = lower(a[i]), y = lower(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+void DrawLabel(HDC hdc, RECT r, std::u16string_view text, UINT align) {
+  DrawTextW(hdc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &r,
+            align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+}  // namespace mfp::user::lists

@@ -1,0 +1,56 @@
+// What the tree view, the list view and the header share: notifications to
+// the parent, the vertical scroll bar they draw inside their own area, and
+// text measuring.
+#pragma once
+
+#include <string>
+
+#include "user/commctrl.h"
+#include "user_internal.h"
+
+namespace mfp::user::lists {
+
+// Width of the scroll bar the controls draw at their right edge.
+constexpr int kBarWidth = 16;
+
+// True when the control's parent takes the Unicode (W) forms of the
+// notifications that carry texts: a dialog by its dialog procedure's kind,
+// another window by its window procedure's.
+bool ParentWantsUnicode(Window* w);
+
+// Fills the header (window, id, code) and sends WM_NOTIFY to the parent;
+// answers what the parent answered, 0 when there is none.
+LRESULT Notify(Window* w, NMHDR* hdr, UINT code);
+
+// The height of a line of text in the control's font.
+int LineHeight(Window* w);
+// The width of `text` in the control's font.
+int TextWidth(HDC hdc, std::u16string_view text);
+
+// The bar's area inside `area` (the control's client rectangle less its
+// border) and whether the control currently shows it.
+inline RECT BarRect(RECT area) { return RECT{area.right - kBarWidth, area.top, area.right, area.bottom}; }
+bool HasBar(Window* w);
+// Shows the bar (WS_VSCROLL) when `total` rows do not fit in `page`, and
+// sets its range, page and position (clamped, answered).
+int UpdateBar(Window* w, int total, int page, int pos);
+void DrawBar(HDC hdc, RECT bar, const ScrollState& s);
+// The scroll request a click at `pt` on the bar stands for (SB_LINEUP ...),
+// -1 when it misses the arrows and the track.
+int BarHit(RECT bar, const ScrollState& s, POINT pt);
+// The position a WM_VSCROLL request asks for, before clamping.
+int ScrollRequest(const ScrollState& s, int code, int thumb);
+
+// Texts for the A and W forms of the messages: the caller's ANSI text
+// widened, and a label copied out in the caller's form.
+std::u16string TextIn(const void* text, bool unicode);
+void CopyLabelOut(std::u16string_view text, void* out, int size, bool unicode);
+
+// Compares two labels without regard to case (<0, 0, >0), for sorting.
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+
+// Draws a label at `r`, vertically centred, clipped to `r`, in the DC's
+// colours.
+void DrawLabel(HDC hdc, RECT r, std::u16string_view text, UINT align);
+
+}  // namespace mfp::user::lists

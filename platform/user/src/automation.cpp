@@ -300,6 +300,7 @@ bool RenderToPng(HWND hwnd, const char* path) {
   Window* top = TopLevelOf(w);
   cairo_surface_t* surface = BackingOf(top);
   if (!surface) return false;
+  KeepOutsideDrawing(w);
   InvalidateTree(w);
   PaintTree(w);
   CollectGarbage();

@@ -160,6 +160,9 @@ void PaintTree(Window* w);
 void DropBacking(Window* w);
 cairo_surface_t* BackingOf(Window* top);
 HBRUSH ControlColor(Window* control, HDC hdc, UINT message);
+// Before a picture repaints `root` and its descendants: status bars among
+// them keep what programs drew into them from outside a paint.
+void KeepOutsideDrawing(Window* root);
 // Sends WM_DRAWITEM for an owner-drawn control to its parent.
 void DrawItem(Window* control, HDC hdc, UINT type, UINT itemId, UINT action, UINT state, RECT rect,
               ULONG_PTR data);

@@ -55,6 +55,8 @@ int Selection(HWND list);
 std::vector<int> SelectedRows(HWND list);
 // A scroll bar's (or up-down control's) position.
 int Position(HWND control);
+// The text of the tooltip showing now; empty when none is.
+std::string TooltipText();
 
 // ---- Acting ------------------------------------------------------------------------
 

@@ -142,7 +142,8 @@ extern "C" int SetBkMode(HDC hdc, int mode) {
   return old;
 }
 
-// Only R2_COPYPEN is drawn; other modes are kept for GetROP2-style callers.
+// Lines and rectangles on raster DCs mix with the pixels under them
+// (rop2.cpp); printer DCs hand the mode to the driver as the mix.
 extern "C" int SetROP2(HDC hdc, int mode) {
   Dc* dc = DcOf(hdc);
   if (!dc || mode < 1 || mode > 16) return 0;

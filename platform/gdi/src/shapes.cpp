@@ -4,6 +4,7 @@
 
 #include "gdi_internal.h"
 #include "printer_internal.h"
+#include "rop2.h"
 
 namespace mfp::gdi {
 namespace {
@@ -34,6 +35,7 @@ void ThinLine(cairo_t* cr, POINT a, POINT b) {
 bool StrokePoints(Dc* dc, const POINT* points, int count, bool closed) {
   Canvas c(dc);
   if (!c.ok()) return false;
+  MixScope mix(dc, c.cr());
   const PenObj& pen = CurrentPen(dc);
   if (!SetPen(c.cr(), dc, pen)) return true;
   if (pen.width <= 1 && pen.style == PS_SOLID) {
@@ -104,6 +106,7 @@ extern "C" BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   if (bottom < top) std::swap(top, bottom);
   Canvas c(dc);
   if (!c.ok()) return FALSE;
+  MixScope mix(dc, c.cr());
   const PenObj& pen = CurrentPen(dc);
   const bool nullPen = pen.style == PS_NULL;
   if (SetBrush(c.cr(), dc, dc->state.brush)) {

@@ -306,7 +306,8 @@ bool RenderToPng(HWND hwnd, const char* path) {
   CollectGarbage();
   w = WindowOf(hwnd);
   if (!w) return false;
-  const POINT o = OffsetInTopLevel(w);
+  // A top-level window is taken whole, with its menu bar.
+  const POINT o = w->parent ? OffsetInTopLevel(w) : POINT{0, 0};
   const RECT area{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
   return mfp::gdi::WriteSurfacePng(BackingOf(TopLevelOf(w)), area, path);
 }

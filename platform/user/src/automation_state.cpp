@@ -190,6 +190,7 @@ std::vector<std::string> TakeFailures() {
   State& s = S();
   for (const Expected& e : s.expected) s.failures.push_back("expected message box \"" + e.caption + "\": " + e.text + " never opened");
   for (const DialogScript& d : s.scripts) s.failures.push_back("script for dialog \"" + d.title + "\" never ran");
+  TakeInputFailures(&s.failures);
   s.expected.clear();
   s.scripts.clear();
   std::vector<std::string> out;
@@ -202,6 +203,7 @@ void Reset() {
   ModalStack().clear();
   ResetQueues();
   ResetAutomation();
+  ResetInputState();
   CollectGarbage();
 }
 
@@ -218,8 +220,6 @@ ULONGLONG Clock() { return ClockNow(); }
 
 }  // namespace mfp::ui
 
-extern "C" SHORT GetKeyState(int vk) {
-  return vk == VK_SHIFT && mfp::user::ShiftDown() ? static_cast<SHORT>(0x8000) : 0;
-}
+extern "C" SHORT GetKeyState(int vk) { return mfp::user::KeyStateOf(vk); }
 
 extern "C" SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }

@@ -8,13 +8,22 @@
 namespace mfp::user {
 namespace {
 
-// The screen position of a window's client origin.
+// The screen position of a window's origin; a child's counts from its
+// parent's client area, which starts below a menu bar.
 POINT ScreenOrigin(Window* w) {
   POINT p{0, 0};
   for (; w; w = w->parent) {
     p.x += w->rect.left;
     p.y += w->rect.top;
+    if (w->parent) p.y += MenuBarHeight(w->parent);
   }
+  return p;
+}
+
+// The screen position of a window's client origin.
+POINT ClientOrigin(Window* w) {
+  POINT p = ScreenOrigin(w);
+  p.y += MenuBarHeight(w);
   return p;
 }
 
@@ -41,7 +50,10 @@ bool Place(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   if (!WindowOf(hwnd)) return true;
   if (moved) Send(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top), true);
-  if (sized && WindowOf(hwnd)) Send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top), true);
+  if (sized && WindowOf(hwnd)) {
+    const RECT client = ClientRect(w);
+    Send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom), true);
+  }
   if (WindowOf(hwnd) && (moved || sized) && !(flags & SWP_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
   return true;
 }
@@ -82,7 +94,7 @@ extern "C" BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT
 extern "C" BOOL ClientToScreen(HWND hwnd, POINT* point) {
   Window* w = WindowOf(hwnd);
   if (!w || !point) return FALSE;
-  const POINT o = ScreenOrigin(w);
+  const POINT o = ClientOrigin(w);
   point->x += o.x;
   point->y += o.y;
   return TRUE;
@@ -91,7 +103,7 @@ extern "C" BOOL ClientToScreen(HWND hwnd, POINT* point) {
 extern "C" BOOL ScreenToClient(HWND hwnd, POINT* point) {
   Window* w = WindowOf(hwnd);
   if (!w || !point) return FALSE;
-  const POINT o = ScreenOrigin(w);
+  const POINT o = ClientOrigin(w);
   point->x -= o.x;
   point->y -= o.y;
   return TRUE;
@@ -104,12 +116,12 @@ extern "C" int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
   if (from) {
     Window* w = WindowOf(from);
     if (!w) return 0;
-    a = ScreenOrigin(w);
+    a = ClientOrigin(w);
   }
   if (to) {
     Window* w = WindowOf(to);
     if (!w) return 0;
-    b = ScreenOrigin(w);
+    b = ClientOrigin(w);
   }
   const int dx = a.x - b.x, dy = a.y - b.y;
   for (UINT i = 0; points && i < count; ++i) {

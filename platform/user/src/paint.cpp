@@ -18,10 +18,12 @@ namespace {
 // rectangle, cut by every ancestor's.
 RECT VisibleArea(Window* w) {
   const POINT o = OffsetInTopLevel(w);
-  RECT r{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+  const RECT c = ClientRect(w);
+  RECT r{o.x, o.y, o.x + c.right, o.y + c.bottom};
   for (Window* p = w->parent; p; p = p->parent) {
     const POINT po = OffsetInTopLevel(p);
-    const RECT pr{po.x, po.y, po.x + (p->rect.right - p->rect.left), po.y + (p->rect.bottom - p->rect.top)};
+    const RECT pc = ClientRect(p);
+    const RECT pr{po.x, po.y, po.x + pc.right, po.y + pc.bottom};
     r = RECT{std::max(r.left, pr.left), std::max(r.top, pr.top), std::min(r.right, pr.right),
              std::min(r.bottom, pr.bottom)};
   }
@@ -83,6 +85,8 @@ void PaintTree(Window* w) {
   for (Window* c : again->children) children.push_back(c->handle);
   for (HWND c : children)
     if (Window* cw = WindowOf(c); cw && (cw->style & WS_VISIBLE)) PaintTree(cw);
+  // The menu bar above the client area, and open popup menus over it all.
+  if (Window* top = WindowOf(h); top && !top->parent) PaintMenus(top);
 }
 
 HBRUSH ControlColor(Window* control, HDC hdc, UINT message) {
@@ -137,6 +141,19 @@ extern "C" HDC GetDC(HWND hwnd) {
   }
   Window* w = WindowOf(hwnd);
   return w ? WindowDc(w) : nullptr;
+}
+
+// The whole window, menu bar included, for a top-level window; the client
+// area for a child, which has no frame here.
+extern "C" HDC GetWindowDC(HWND hwnd) {
+  Window* w = WindowOf(hwnd);
+  if (!w || w->parent) return GetDC(hwnd);
+  cairo_surface_t* surface = BackingOf(w);
+  if (!surface) return nullptr;
+  HDC hdc = mfp::gdi::CreateSurfaceDC(surface, POINT{0, 0},
+                                      RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top});
+  if (hdc) SelectObject(hdc, FontOf(w));
+  return hdc;
 }
 
 extern "C" int ReleaseDC(HWND, HDC hdc) { return DeleteDC(hdc) ? 1 : 0; }

@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "user_internal.h"
+#include "menu_internal.h"
 #include "win/error.h"
 
 namespace mfp::user {
@@ -145,6 +145,8 @@ void PumpQueue() {
       msg = q.messages.front();
       q.messages.pop_front();
     }
+    // The program's loop translates accelerators before anything else.
+    if (TranslateForLoop(msg)) continue;
     Window* w = WindowOf(msg.hwnd);
     Window* top = TopLevelOf(w);
     if (top && top->isDialog && IsDialogMessageW(top->handle, &msg)) continue;
@@ -238,22 +240,35 @@ extern "C" BOOL GetMessageW(MSG* msg, HWND hwnd, UINT min, UINT max) {
 extern "C" BOOL GetMessageA(MSG* msg, HWND hwnd, UINT min, UINT max) { return GetMessageW(msg, hwnd, min, max); }
 
 // Key-down messages of Backspace, Tab, Enter and Escape also produce their
-// character; the stand-in has no keyboard layout for other keys, whose
+// character, Ctrl with a letter its control character, and Alt with a
+// letter or digit the system character (lower case) that menu mnemonics
+// use. The stand-in has no keyboard layout for other keys, whose
 // characters the automation interface posts itself.
 extern "C" BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  const WPARAM vk = msg->wParam;
+  const bool letter = vk >= 'A' && vk <= 'Z', digit = vk >= '0' && vk <= '9';
+  UINT kind = WM_CHAR;
   WPARAM ch = 0;
-  switch (msg->wParam) {
-    case VK_BACK: ch = 0x08; break;
-    case VK_TAB: ch = 0x09; break;
-    case VK_RETURN: ch = 0x0D; break;
-    case VK_ESCAPE: ch = 0x1B; break;
-    default: return FALSE;
+  if (msg->message == WM_SYSKEYDOWN) {
+    if (!letter && !digit) return FALSE;
+    kind = WM_SYSCHAR;
+    ch = letter ? vk - 'A' + 'a' : vk;
+  } else if (letter && KeyDown(VK_CONTROL)) {
+    ch = vk - 'A' + 1;
+  } else {
+    switch (vk) {
+      case VK_BACK: ch = 0x08; break;
+      case VK_TAB: ch = 0x09; break;
+      case VK_RETURN: ch = 0x0D; break;
+      case VK_ESCAPE: ch = 0x1B; break;
+      default: return FALSE;
+    }
   }
   Window* w = WindowOf(msg->hwnd);
   std::lock_guard<std::mutex> hold(g_lock);
   Queues()[w ? w->thread : GetCurrentThreadId()].messages.push_front(
-      MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
+      MSG{msg->hwnd, kind, ch, msg->lParam, msg->time, msg->pt});
   return TRUE;
 }
 

@@ -154,6 +154,17 @@ int AnswerMessageBox(HWND owner, std::u16string_view text, std::u16string_view c
 void RecordHelp(HWND hwnd, std::u16string_view file, UINT command, ULONG_PTR data);
 void ResetAutomation();
 
+// Menus, keyboard, cursor and clipboard (menu*.cpp, accel.cpp, cursor.cpp,
+// clipboard.cpp): the height of a window's menu bar above its client area
+// (0 without one), drawing the bar and open popups on a top-level window,
+// and the reset and failures of their automation state.
+int MenuBarHeight(const Window* w);
+void PaintMenus(Window* top);
+void ResetInputState();
+void TakeInputFailures(std::vector<std::string>* failures);
+// GetKeyState's answer: 0x8000 while held, 0x0001 for a lock key that is on.
+SHORT KeyStateOf(int vk);
+
 // Painting.
 void InvalidateTree(Window* w);
 void PaintTree(Window* w);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "user_internal.h"
+#include "menu_internal.h"
 #include "win/error.h"
 
 namespace mfp::user {
@@ -66,6 +66,8 @@ void DestroyTree(Window* w) {
   for (Window* c : children) DestroyTree(c);
   DropTimersOf(w->handle);
   ForgetFocus(w);
+  ForgetWindowInput(w->handle);
+  ForgetClipboardWindow(w->handle);
   Send(w->handle, WM_NCDESTROY, 0, 0, true);
   DropBacking(w);
   Unlink(w);
@@ -97,6 +99,8 @@ Window* TopLevelOf(Window* w) {
   return w;
 }
 
+// The offset of the window's client area: children sit below the
+// top-level window's menu bar.
 POINT OffsetInTopLevel(Window* w) {
   POINT p{0, 0};
   while (w && w->parent) {
@@ -104,6 +108,7 @@ POINT OffsetInTopLevel(Window* w) {
     p.y += w->rect.top;
     w = w->parent;
   }
+  if (w) p.y += MenuBarHeight(w);
   return p;
 }
 
@@ -170,8 +175,8 @@ HWND CreateWindowInternal(DWORD exStyle, WndClass* cls, std::u16string name, DWO
     return nullptr;
   }
   Window* created = WindowOf(handle);
-  Send(handle, WM_SIZE, SIZE_RESTORED,
-       MAKELPARAM(created->rect.right - created->rect.left, created->rect.bottom - created->rect.top), true);
+  const RECT client = ClientRect(created);
+  Send(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom), true);
   if (WindowOf(handle)) Send(handle, WM_MOVE, 0, MAKELPARAM(x, y), true);
   if (parentWindow && WindowOf(parent) && !(exStyle & WS_EX_NOPARENTNOTIFY) && (style & WS_CHILD))
     Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(reinterpret_cast<ULONG_PTR>(menu))),

@@ -274,13 +274,19 @@ extern "C" HWND GetActiveWindow(void) { return WindowOf(g_active) ? g_active : n
 extern "C" BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) || GetActiveWindow() == hwnd; }
 extern "C" HWND GetForegroundWindow(void) { return GetActiveWindow(); }
 
+// The window losing the capture is told with WM_CAPTURECHANGED (lParam
+// the new capture window).
 extern "C" HWND SetCapture(HWND hwnd) {
   HWND old = g_capture;
   g_capture = WindowOf(hwnd) ? hwnd : nullptr;
-  return old;
+  if (old && old != g_capture && WindowOf(old))
+    Send(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(g_capture), true);
+  return WindowOf(old) ? old : nullptr;
 }
 extern "C" BOOL ReleaseCapture(void) {
+  HWND old = g_capture;
   g_capture = nullptr;
+  if (old && WindowOf(old)) Send(old, WM_CAPTURECHANGED, 0, 0, true);
   return TRUE;
 }
 extern "C" HWND GetCapture(void) { return WindowOf(g_capture) ? g_capture : nullptr; }

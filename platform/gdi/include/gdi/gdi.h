@@ -232,8 +232,18 @@ static_assert(sizeof(LOGFONTA) == 60);
 #define OPAQUE 2
 
 #define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
 #define R2_NOT 6
 #define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_MERGEPEN 15
 #define R2_COPYPEN 13
 #define R2_WHITE 16
 
@@ -458,6 +468,13 @@ static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == 14 && offsetof(BITMAPINF
 extern "C" {
 // Device contexts.
 HDC CreateCompatibleDC(HDC hdc);
+// "DISPLAY" (as the driver, or as the device with no driver): a context for
+// the screen, whose GetDeviceCaps answers its size (the numbers of
+// GetSystemMetrics), resolution and depth. Other names go to CreateDCW's
+// printers (gdi/printdc.h).
+HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const struct DEVMODEW* devmode);
+HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const struct DEVMODEA* devmode);
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const struct DEVMODEA* devmode);
 BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);

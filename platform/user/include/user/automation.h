@@ -140,4 +140,51 @@ ULONGLONG Clock();
 // Paints the window and its children and writes what they show as a PNG.
 bool RenderToPng(HWND hwnd, const char* path);
 
+// ---- Menus, keys, mouse and cursor --------------------------------------------------
+
+// When a popup menu opens (TrackPopupMenu, or a popup of a menu bar opened
+// from the keyboard), `script` runs with the open menu and answers the id
+// of the item to choose (its popups are opened on the way), or 0 to
+// dismiss the menu. A greyed or disabled item is not taken. Scripts are
+// used once, in order; a popup that opens with none left in headless mode
+// is dismissed and a failure recorded. The open popup shows in RenderToPng.
+void OnPopupMenu(std::function<UINT(HMENU menu)> script);
+// Chooses an item through the window's menu bar as a person would:
+// WM_INITMENU, WM_INITMENUPOPUP for each popup on the way, then WM_COMMAND.
+// False (and no command) when the item is missing, greyed or disabled.
+bool ChooseMenuItem(HWND window, UINT id);
+
+struct MenuItemRecord {
+  UINT id = 0;  // 0 for separators and popups
+  std::string text;
+  bool separator = false;
+  bool popup = false;
+  bool checked = false;
+  bool grayed = false;  // greyed or disabled
+  std::vector<MenuItemRecord> items;  // a popup's items
+};
+std::vector<MenuItemRecord> MenuItems(HMENU menu);
+
+// Presses a key with modifiers held (kShift | kControl | kAlt) on the
+// window, or on its focused descendant; Alt and F10 make system keys
+// (WM_SYSKEYDOWN). Lock keys pressed this way toggle their state.
+enum KeyModifier : UINT { kShift = 1, kControl = 2, kAlt = 4 };
+bool PressKeys(HWND hwnd, int vk, UINT mods = 0);
+// Sets the toggle state of VK_CAPITAL, VK_NUMLOCK or VK_SCROLL.
+void SetLockKey(int vk, bool on);
+// The accelerators the program's message loop applies to the window
+// (TranslateAccelerator also remembers them): keystrokes the automation
+// interface delivers go through them first.
+void UseAccelerators(HWND hwnd, HACCEL table);
+
+// A right click at a client point of the window (button down and up);
+// DefWindowProc turns the release into WM_CONTEXTMENU.
+bool RightClick(HWND hwnd, POINT client);
+// Left button down at `from`, a few moves with the button held, up at `to`
+// (client coordinates of `hwnd`); the capture window, while there is one,
+// gets the mouse messages.
+bool Drag(HWND hwnd, POINT from, POINT to);
+// The cursor set by the last WM_SETCURSOR processing or SetCursor call.
+HCURSOR CurrentCursor();
+
 }  // namespace mfp::ui

@@ -11,3 +11,6 @@
 #include "user/msgbox.h"
 #include "user/paint.h"
 #include "user/window.h"
+#include "user/menu.h"
+#include "user/clipboard.h"
+#include "user/cursor.h"

@@ -81,9 +81,11 @@ MFP_DECLARE_HANDLE(HTREEITEM);
 #define TVIS_USERMASK 0xF000
 
 #define I_CHILDRENCALLBACK (-1)
+#ifndef I_IMAGECALLBACK
 #define I_IMAGECALLBACK (-1)
 #define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(static_cast<LONG_PTR>(-1)))
 #define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<LONG_PTR>(-1)))
+#endif
 
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
 #define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF)))

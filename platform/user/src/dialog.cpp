@@ -221,7 +221,7 @@ std::size_t TemplateExtent(const void* data) {
 }
 
 HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner, DLGPROC proc,
-                              LPARAM param, bool unicode) {
+                              LPARAM param, bool unicode, bool asChild) {
   DlgTemplateInfo t;
   if (!data || !ParseDialogTemplate(data, size, &t)) {
     SetLastError(ERROR_INVALID_DATA);
@@ -236,8 +236,16 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
   std::u16string clsName = t.windowClass.text;
   if (t.windowClass.ordinal) cls = MAKEINTRESOURCEW(t.windowClass.ordinal);
   else if (!clsName.empty()) cls = clsName.c_str();
-  const DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
+  DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
+  DWORD exStyle = t.exStyle;
   int x = MulDiv(t.x, bx, 4), y = MulDiv(t.y, by, 8);
+  if (asChild) {
+    style &= ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_DISABLED |
+                                 WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_CENTER | DS_ABSALIGN | DS_SYSMODAL);
+    style |= WS_CHILD | DS_CONTROL | DS_3DLOOK;
+    exStyle = (exStyle & ~static_cast<DWORD>(WS_EX_DLGMODALFRAME)) | WS_EX_CONTROLPARENT;
+    x = y = 0;
+  }
   const int cx = MulDiv(t.cx, bx, 4), cy = MulDiv(t.cy, by, 8);
   if (!(style & WS_CHILD) && owner && !(t.style & DS_ABSALIGN)) {
     POINT o{x, y};
@@ -245,7 +253,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
     x = o.x;
     y = o.y;
   }
-  HWND dialog = CreateWindowExW(t.exStyle, cls, t.caption.text.c_str(), style, x, y, cx, cy, owner, nullptr,
+  HWND dialog = CreateWindowExW(exStyle, cls, t.caption.text.c_str(), style, x, y, cx, cy, owner, nullptr,
                                 instance, nullptr);
   if (!dialog) {
     if (ownsFont) DeleteObject(font);
@@ -268,11 +276,11 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
   HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
   const LRESULT focus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!WindowOf(dialog)) return nullptr;
-  if (focus && first && WindowOf(first)) {
+  if (focus && first && WindowOf(first) && !asChild) {
     SetFocus(first);
     if (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(first, EM_SETSEL, 0, -1);
   }
-  if ((t.style & WS_VISIBLE) && WindowOf(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
+  if ((t.style & WS_VISIBLE) && !asChild && WindowOf(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
   return WindowOf(dialog) ? dialog : nullptr;
 }
 

@@ -138,25 +138,42 @@ extern "C" LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wp,
   return c ? SendMessageA(c, msg, wp, lp) : 0;
 }
 
+// The controls a dialog's Tab key walks through, in order: its children,
+// where a visible, enabled child with WS_EX_CONTROLPARENT (a property page
+// in its sheet) stands for its own controls.
+static void TabOrder(Window* d, std::vector<Window*>* out, int depth) {
+  for (Window* c : d->children) {
+    if ((c->exStyle & WS_EX_CONTROLPARENT) && depth < 8) {
+      if (Navigable(c)) TabOrder(c, out, depth + 1);
+      continue;
+    }
+    out->push_back(c);
+  }
+}
+
 // The next (or previous) visible, enabled control with WS_TABSTOP after
 // `control`, wrapping around; from NULL, the first (or last) one.
 extern "C" HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   Window* d = WindowOf(dialog);
   if (!d) return nullptr;
+  std::vector<Window*> all;
+  TabOrder(d, &all, 0);
   std::vector<Window*> stops;
-  for (Window* c : d->children)
+  for (Window* c : all)
     if (Navigable(c) && (c->style & WS_TABSTOP)) stops.push_back(c);
   if (stops.empty()) return nullptr;
   if (!control) return previous ? stops.back()->handle : stops.front()->handle;
-  // A control inside a control (a combo box's edit) counts as its container.
-  for (Window* c = WindowOf(control); c && c->parent && c->parent != d; c = c->parent) control = c->parent->handle;
-  // Start from the control's place among all children, tab stop or not.
-  const auto& all = d->children;
-  std::size_t at = all.size();
-  for (std::size_t i = 0; i < all.size(); ++i)
-    if (all[i]->handle == control) at = i;
-  if (at == all.size()) return stops.front()->handle;
+  // A control inside a control (a combo box's edit) counts as its container;
+  // start from the control's place among all of them, tab stop or not.
   const std::size_t n = all.size();
+  std::size_t at = n;
+  for (Window* c = WindowOf(control); c && c != d && at == n; c = c->parent)
+    for (std::size_t i = 0; i < n; ++i)
+      if (all[i] == c) {
+        at = i;
+        control = c->handle;
+      }
+  if (at == n) return stops.front()->handle;
   for (std::size_t step = 1; step <= n; ++step) {
     Window* c = all[(previous ? at + n - step : at + step) % n];
     if (Navigable(c) && (c->style & WS_TABSTOP)) return c->handle;
@@ -169,7 +186,15 @@ extern "C" HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 extern "C" HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   Window* d = WindowOf(dialog);
   if (!d || d->children.empty()) return nullptr;
-  for (Window* c = WindowOf(control); c && c->parent && c->parent != d; c = c->parent) control = c->parent->handle;
+  // A group lies within one dialog: a control of a page (a WS_EX_CONTROLPARENT
+  // child) is grouped among the page's controls.
+  for (Window* c = WindowOf(control); c && c->parent && c->parent != d; c = c->parent) {
+    if (c->parent->exStyle & WS_EX_CONTROLPARENT) {
+      d = c->parent;
+      break;
+    }
+    control = c->parent->handle;
+  }
   const auto& all = d->children;
   std::size_t at = 0;
   for (std::size_t i = 0; i < all.size(); ++i)

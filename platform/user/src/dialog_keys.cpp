@@ -1,7 +1,7 @@
 // Dialog keyboard handling (IsDialogMessage): Tab moves through the tab
 // stops, arrows through a group, Enter presses the focused push button or
 // the default one, Escape is Cancel.
-#include "user_internal.h"
+#include "propsheet_internal.h"
 
 namespace mfp::user {
 namespace {
@@ -28,7 +28,10 @@ void PressEnter(HWND dialog, HWND focus, LRESULT code) {
     button = GetDlgItem(dialog, id);
   }
   if (button && (!IsWindowEnabled(button) || !IsWindowVisible(button))) return;
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  // A focused button of a page inside the dialog tells its own page.
+  HWND parent = button ? GetParent(button) : nullptr;
+  if (!parent || (parent != dialog && !IsChild(dialog, parent))) parent = dialog;
+  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
 }  // namespace
@@ -42,6 +45,12 @@ extern "C" BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
   const LRESULT code = WindowOf(msg->hwnd)
                            ? SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
                            : 0;
+  // Ctrl+Tab and Ctrl+Page Down / Page Up turn the pages of a property sheet.
+  if (msg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
+      (msg->wParam == VK_TAB || msg->wParam == VK_NEXT || msg->wParam == VK_PRIOR)) {
+    const BOOL back = msg->wParam == VK_PRIOR || (msg->wParam == VK_TAB && ShiftDown());
+    if (SendMessageW(dialog, kMsgSheetNextPage, static_cast<WPARAM>(back), 0)) return TRUE;
+  }
   if (msg->message == WM_KEYDOWN && !(code & DLGC_WANTALLKEYS)) {
     HWND focus = GetFocus();
     switch (msg->wParam) {

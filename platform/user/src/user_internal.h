@@ -183,8 +183,10 @@ LRESULT DialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 HWND CreateDialogFromResource(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param,
                               bool unicode);
 // Builds a dialog from a template of `size` bytes in memory.
+// `asChild`: a page of a property sheet, made a child control-parent
+// dialog of `owner` at its origin, whatever the template's own style.
 HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner, DLGPROC proc,
-                              LPARAM param, bool unicode);
+                              LPARAM param, bool unicode, bool asChild = false);
 // The bytes a template in memory claims to span (its header, items and
 // texts); 0 for one that is not a dialog template or claims more than
 // kMaxTemplateSize.

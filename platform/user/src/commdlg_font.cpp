@@ -157,6 +157,17 @@ void Show(HWND d, int id, const std::u16string& text) {
   else SetDlgItemTextW(d, id, text.c_str());
 }
 
+void ShowSelected(HWND d, int id) {
+  const LRESULT sel = SendDlgItemMessageW(d, id, CB_GETCURSEL, 0, 0);
+  if (sel < 0) return;
+  const LRESULT n = SendDlgItemMessageW(d, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0);
+  if (n < 0) return;
+  std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
+  SendDlgItemMessageW(d, id, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(n));
+  if (ItemText(d, id) != text) SetDlgItemTextW(d, id, text.c_str());
+}
+
 // A combo's choice: the selected item's text, or what was typed.
 std::u16string Choice(HWND d, int id) { return ItemText(d, id); }
 
@@ -240,8 +251,11 @@ INT_PTR FontDialogProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if (id == IDOK) OnOk(d, *s);
       else if (id == IDCANCEL) EndDialog(d, IDCANCEL);
-      else if ((id == cmb1 || id == cmb2 || id == cmb3 || id == cmb4) && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE))
+      else if ((id == cmb1 || id == cmb2 || id == cmb3 || id == cmb4) && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
+        // A choice from the list may reach us before the field shows it.
+        if (code == CBN_SELCHANGE) ShowSelected(d, id);
         UpdateSample(d, *s);
+      }
       else if ((id == chx1 || id == chx2) && code == BN_CLICKED) UpdateSample(d, *s);
       else return FALSE;
       return TRUE;

@@ -275,6 +275,53 @@ static_assert(offsetof(PRINTDLGA, hDC) == 32 && offsetof(PRINTDLGA, Flags) == 40
 static_assert(offsetof(PRINTDLGA, nCopies) == 52 && offsetof(PRINTDLGA, hInstance) == 56);
 static_assert(offsetof(PRINTDLGA, lpPrintTemplateName) == 88 && offsetof(PRINTDLGA, hSetupTemplate) == 112);
 
+// The ANSI form of the device-mode record that PrintDlgA hands over: the
+// names are ANSI texts, every other field is where DEVMODEW has it after
+// them. The printer's private part follows the record (dmDriverExtra bytes).
+#pragma pack(push, 1)
+struct DEVMODEA {
+  BYTE dmDeviceName[CCHDEVICENAME];
+  WORD dmSpecVersion;
+  WORD dmDriverVersion;
+  WORD dmSize;
+  WORD dmDriverExtra;
+  DWORD dmFields;
+  SHORT dmOrientation;
+  SHORT dmPaperSize;
+  SHORT dmPaperLength;
+  SHORT dmPaperWidth;
+  SHORT dmScale;
+  SHORT dmCopies;
+  SHORT dmDefaultSource;
+  SHORT dmPrintQuality;
+  SHORT dmColor;
+  SHORT dmDuplex;
+  SHORT dmYResolution;
+  SHORT dmTTOption;
+  SHORT dmCollate;
+  BYTE dmFormName[CCHFORMNAME];
+  WORD dmLogPixels;
+  DWORD dmBitsPerPel;
+  DWORD dmPelsWidth;
+  DWORD dmPelsHeight;
+  DWORD dmNup;
+  DWORD dmDisplayFrequency;
+  DWORD dmICMMethod;
+  DWORD dmICMIntent;
+  DWORD dmMediaType;
+  DWORD dmDitherType;
+  DWORD dmReserved1;
+  DWORD dmReserved2;
+  DWORD dmPanningWidth;
+  DWORD dmPanningHeight;
+};
+#pragma pack(pop)
+using LPDEVMODEA = DEVMODEA*;
+static_assert(sizeof(DEVMODEA) == 156);
+static_assert(offsetof(DEVMODEA, dmSize) == 36 && offsetof(DEVMODEA, dmCopies) == 54);
+static_assert(offsetof(DEVMODEA, dmCollate) == 68 && offsetof(DEVMODEA, dmFormName) == 70);
+static_assert(offsetof(DEVMODEA, dmLogPixels) == 102);
+
 // The printer's driver, device and port names after the record, at the given
 // offsets in characters from its start.
 struct DEVNAMES {

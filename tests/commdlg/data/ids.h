@@ -1,0 +1,5 @@
+// Ids of the common dialog tests' resource module.
+#pragma once
+
+#define IDD_WMFONT 913
+#define IDD_SETUP_PRINT 200

@@ -168,9 +168,11 @@ RECT ButtonFrame(HDC hdc, Painter& p, const RECT& rect, UINT state) {
     DrawEdge(hdc, &r, EDGE_RAISED, BF_RECT | BF_MONO | BF_ADJUST | ((state & DFCS_TRANSPARENT) ? 0 : BF_MIDDLE));
     return r;
   }
+  // Buttons use the soft edge: white and light grey above, black and
+  // shadow below (dark shadow and shadow above when down).
   const bool down = (state & (DFCS_PUSHED | DFCS_CHECKED)) != 0;
   const UINT middle = (state & DFCS_TRANSPARENT) ? 0 : BF_MIDDLE;
-  DrawEdge(hdc, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST | middle);
+  DrawEdge(hdc, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_SOFT | BF_ADJUST | middle);
   if ((state & DFCS_CHECKED) && !(state & DFCS_PUSHED) && !(state & DFCS_TRANSPARENT))
     p.Dither(r, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNFACE));
   return r;

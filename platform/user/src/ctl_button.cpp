@@ -1,9 +1,12 @@
 // The button control: push buttons (default or not), check boxes (two and
 // three states), radio buttons, group boxes and owner-drawn buttons.
-#include "user_internal.h"
+#include "classic_look.h"
 
 namespace mfp::user {
 namespace {
+
+constexpr int kMarkSize = 13;     // the check box square; the radio circle is 12 inside it
+constexpr int kGroupIndent = 8;   // where a group box's caption starts
 
 struct ButtonState : ControlState {
   UINT check = BST_UNCHECKED;
@@ -70,6 +73,83 @@ void Clicked(HWND hwnd) {
   NotifyParent(w, BN_CLICKED);
 }
 
+// Group box: an etched frame whose top line the caption interrupts.
+void PaintGroupBox(Window* w, HDC hdc, HBRUSH background, bool disabled) {
+  const RECT client = ClientRect(w);
+  const RECT text = LabelRect(hdc, w->text, RECT{0, 0, client.right, client.bottom}, DT_LEFT | DT_SINGLELINE);
+  const int height = text.bottom - text.top;
+  RECT frame{0, height / 2, client.right, client.bottom};
+  DrawEdge(hdc, &frame, EDGE_ETCHED, BF_RECT);
+  if (w->text.empty()) return;
+  RECT label{kGroupIndent, 0, kGroupIndent + (text.right - text.left) + 4, height};
+  if (background) FillRect(hdc, &label, background);
+  label.left += 2;
+  DrawLabel(hdc, w->text, label, DT_LEFT | DT_SINGLELINE, disabled);
+}
+
+// Push button: a raised face (white and light grey above, black and shadow
+// below); the default or focused button has a black frame around it, inside
+// which a pressed button shows a flat shadow frame with its label one pixel
+// down and right. Focus is a dotted rectangle inside the edges.
+void PaintPushButton(Window* w, ButtonState* s, HDC hdc, bool disabled) {
+  const RECT client = ClientRect(w);
+  RECT r = client;
+  const bool framed = TypeOf(w) == BS_DEFPUSHBUTTON || (s->focused && IsPush(TypeOf(w)));
+  const bool pushLike = !IsPush(TypeOf(w));
+  if (framed) {
+    FrameRect(hdc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  int shift = 0;
+  if (s->pushed && framed) {
+    FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(hdc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    shift = 1;
+  } else {
+    UINT state = DFCS_BUTTONPUSH;
+    if (s->pushed) state |= DFCS_PUSHED;
+    if (pushLike && s->check) state |= DFCS_CHECKED;
+    DrawFrameControl(hdc, &r, DFC_BUTTON, state);
+    if (s->pushed || (pushLike && s->check)) shift = 1;
+  }
+  RECT label{client.left + 3 + shift, client.top + 3 + shift, client.right - 3 + shift, client.bottom - 3 + shift};
+  UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (w->style & BS_MULTILINE) format = DT_CENTER | DT_WORDBREAK;
+  DrawLabel(hdc, w->text, label, format, disabled);
+  if (s->focused) {
+    RECT focus = client;
+    InflateRect(&focus, framed ? -4 : -3, framed ? -4 : -3);
+    DrawFocusRect(hdc, &focus);
+  }
+}
+
+// Check boxes and radio buttons: the 13-pixel mark beside the label; focus
+// is a dotted rectangle around the label's text.
+void PaintMark(Window* w, ButtonState* s, HDC hdc, HBRUSH background, bool disabled) {
+  const RECT client = ClientRect(w);
+  if (background) FillRect(hdc, &client, background);
+  const DWORD type = TypeOf(w);
+  const bool left = (w->style & BS_LEFTTEXT) != 0;
+  RECT mark{left ? client.right - kMarkSize : 0, (client.bottom - kMarkSize) / 2, 0, 0};
+  mark.right = mark.left + kMarkSize;
+  mark.bottom = mark.top + kMarkSize;
+  UINT state = IsRadio(type) ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
+  if (s->check == BST_CHECKED) state |= DFCS_CHECKED;
+  if (s->check == BST_INDETERMINATE) state |= DFCS_BUTTON3STATE | DFCS_CHECKED;
+  if (s->pushed) state |= DFCS_PUSHED;
+  if (disabled) state |= DFCS_INACTIVE;
+  DrawFrameControl(hdc, &mark, DFC_BUTTON, state);
+  const RECT label{left ? 0 : kMarkSize + 4, 0, left ? client.right - kMarkSize - 4 : client.right, client.bottom};
+  const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  DrawLabel(hdc, w->text, label, format, disabled);
+  if (s->focused && !w->text.empty()) {
+    RECT focus = LabelRect(hdc, w->text, label, format);
+    InflateRect(&focus, 1, 1);
+    IntersectRect(&focus, &focus, &client);
+    DrawFocusRect(hdc, &focus);
+  }
+}
+
 void Paint(Window* w, HDC hdc) {
   ButtonState* s = StateOf<ButtonState>(w);
   const RECT client = ClientRect(w);
@@ -85,51 +165,9 @@ void Paint(Window* w, HDC hdc) {
   }
   HBRUSH background = ControlColor(w, hdc, WM_CTLCOLORBTN);
   SetBkMode(hdc, TRANSPARENT);
-  if (disabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-  RECT r = client;
-  if (type == BS_GROUPBOX) {
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(hdc, w->text.c_str(), static_cast<int>(w->text.size()), &size);
-    RECT frame{0, size.cy / 2, client.right, client.bottom};
-    DrawEdge(hdc, &frame, EDGE_ETCHED, BF_RECT);
-    RECT label{8, 0, 8 + size.cx + 4, size.cy};
-    FillRect(hdc, &label, background);
-    label.left += 2;
-    DrawTextW(hdc, w->text.c_str(), -1, &label, DT_LEFT | DT_SINGLELINE);
-    return;
-  }
-  if (IsPush(type) || (w->style & BS_PUSHLIKE)) {
-    FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    if (type == BS_DEFPUSHBUTTON) {
-      FrameRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      InflateRect(&r, -1, -1);
-    }
-    DrawEdge(hdc, &r, (s->pushed || s->check) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    DrawTextW(hdc, w->text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (s->focused) {
-      InflateRect(&r, -2, -2);
-      DrawFocusRect(hdc, &r);
-    }
-    return;
-  }
-  // Check boxes and radio buttons: a 13-pixel box and the label beside it.
-  FillRect(hdc, &r, background);
-  const int box = 13;
-  const bool left = (w->style & BS_LEFTTEXT) != 0;
-  RECT mark{left ? client.right - box : 0, (client.bottom - box) / 2, 0, 0};
-  mark.right = mark.left + box;
-  mark.bottom = mark.top + box;
-  FillRect(hdc, &mark, GetSysColorBrush(COLOR_WINDOW));
-  RECT edge = mark;
-  DrawEdge(hdc, &edge, EDGE_SUNKEN, BF_RECT);
-  if (s->check) {
-    RECT inner{mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3};
-    FillRect(hdc, &inner, s->check == BST_INDETERMINATE ? GetSysColorBrush(COLOR_GRAYTEXT)
-                                                         : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  }
-  RECT label{left ? 0 : box + 4, 0, left ? client.right - box - 4 : client.right, client.bottom};
-  DrawTextW(hdc, w->text.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  if (s->focused) DrawFocusRect(hdc, &label);
+  if (type == BS_GROUPBOX) PaintGroupBox(w, hdc, background, disabled);
+  else if (IsPush(type) || (w->style & BS_PUSHLIKE)) PaintPushButton(w, s, hdc, disabled);
+  else PaintMark(w, s, hdc, background, disabled);
 }
 
 LRESULT DlgCode(Window* w) {

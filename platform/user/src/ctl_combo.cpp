@@ -3,6 +3,10 @@
 // control. Notifications of a choice made with the mouse come in the order
 // CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP; typing in the edit
 // field sends CBN_EDITUPDATE and CBN_EDITCHANGE for each change.
+#include <algorithm>
+
+#include "classic_look.h"
+#include "gdi/surface.h"
 #include "items.h"
 
 namespace mfp::user {
@@ -15,7 +19,10 @@ struct ComboState : ControlState {
   bool settingText = false;  // the combo itself is changing the edit text
   HWND edit = nullptr;
   int itemHeight = 0;
+  int listHeight = 0;  // the open list's height: the template's height below the field
 };
+
+constexpr int kButtonWidth = 16;  // the drop button, as wide as a scroll bar
 
 DWORD TypeOf(Window* w) { return w->style & 0x3; }
 bool Editable(Window* w) { return TypeOf(w) != CBS_DROPDOWNLIST; }
@@ -68,31 +75,42 @@ void Choose(HWND hwnd, ComboState* s, int index) {
   if (WindowOf(hwnd)) Drop(hwnd, s, false);
 }
 
+// A sunken white field with the drop button at its right (pressed while the
+// list is open). A focused drop-down list shows its text highlighted with a
+// focus rectangle around it.
 void Paint(Window* w, ComboState* s, HDC hdc) {
+  const bool disabled = (w->style & WS_DISABLED) != 0;
   RECT r = ClientRect(w);
-  HBRUSH brush = ControlColor(w, hdc, WM_CTLCOLOREDIT);
-  FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
+  HBRUSH brush = ControlColor(w, hdc, disabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  FillRect(hdc, &r, disabled ? GetSysColorBrush(COLOR_BTNFACE) : (brush ? brush : GetSysColorBrush(COLOR_WINDOW)));
   DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-  const int button = 16;
-  RECT arrow{r.right - button, r.top, r.right, r.bottom};
-  FillRect(hdc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(hdc, &arrow, s->dropped ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  const int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
-  for (int i = 0; i < 4; ++i) {
-    RECT line{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
-    FillRect(hdc, &line, GetSysColorBrush(COLOR_BTNTEXT));
-  }
+  RECT arrow{r.right - kButtonWidth, r.top, r.right, r.bottom};
+  UINT state = DFCS_SCROLLCOMBOBOX;
+  if (s->dropped) state |= DFCS_PUSHED;
+  if (disabled) state |= DFCS_INACTIVE;
+  DrawFrameControl(hdc, &arrow, DFC_SCROLL, state);
   if (Editable(w)) return;
-  RECT text{r.left + 3, r.top, r.right - button - 1, r.bottom};
+  RECT text{r.left + 1, r.top + 1, r.right - kButtonWidth - 1, r.bottom - 1};
+  const bool focused = GetFocus() == w->handle && !s->dropped;
   if (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
     const ULONG_PTR data =
         s->list.Valid(static_cast<WPARAM>(s->selection)) ? s->list.items[static_cast<std::size_t>(s->selection)].data : 0;
-    DrawItem(w, hdc, ODT_COMBOBOX, static_cast<UINT>(s->selection), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT, text, data);
+    UINT itemState = ODS_COMBOBOXEDIT;
+    if (focused) itemState |= ODS_SELECTED | ODS_FOCUS;
+    if (disabled) itemState |= ODS_DISABLED;
+    DrawItem(w, hdc, ODT_COMBOBOX, static_cast<UINT>(s->selection), ODA_DRAWENTIRE, itemState, text, data);
     return;
   }
-  if (w->style & WS_DISABLED) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  if (focused) {
+    FillRect(hdc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  } else if (disabled) {
+    SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  }
   SetBkMode(hdc, TRANSPARENT);
-  DrawTextW(hdc, w->text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  RECT label{text.left + 2, text.top, text.right, text.bottom};
+  DrawTextW(hdc, w->text.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (focused) DrawFocusRect(hdc, &text);
 }
 
 // Messages from the edit field.
@@ -132,6 +150,7 @@ int ItemHeight(Window* w, ComboState* s) {
 void FitHeight(HWND hwnd, Window* w, ComboState* s) {
   if (TypeOf(w) == CBS_SIMPLE) return;
   const int height = ItemHeight(w, s) + 6;
+  if (!s->listHeight) s->listHeight = std::max(0, static_cast<int>(w->rect.bottom - w->rect.top) - height);
   SetWindowPos(hwnd, nullptr, 0, 0, w->rect.right - w->rect.left, height, SWP_NOMOVE | SWP_NOZORDER);
   if (s->edit && WindowOf(s->edit)) {
     const int width = w->rect.right - w->rect.left - 20;
@@ -305,6 +324,68 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     default: return DefWindowProcW(hwnd, msg, wp, lp);
   }
+}
+
+namespace {
+
+// The open list of one combo box: a black-framed white box under the field,
+// as wide as the combo box, with the selected row highlighted.
+void PaintList(Window* top, Window* w, ComboState* s) {
+  cairo_surface_t* surface = BackingOf(top);
+  if (!surface) return;
+  const int rowHeight = ItemHeight(w, s);
+  if (rowHeight <= 0) return;
+  const int count = static_cast<int>(s->list.items.size());
+  const int fit = std::max(1, (s->listHeight - 2) / rowHeight);
+  const int rows = std::max(1, std::min(count, fit));
+  const POINT o = OffsetInTopLevel(w);
+  const int width = w->rect.right - w->rect.left;
+  const RECT area{o.x, o.y + (w->rect.bottom - w->rect.top), o.x + width,
+                  o.y + (w->rect.bottom - w->rect.top) + rows * rowHeight + 2};
+  const RECT topArea{0, 0, top->rect.right - top->rect.left, top->rect.bottom - top->rect.top};
+  RECT clip;
+  if (!IntersectRect(&clip, &area, &topArea)) return;
+  HDC hdc = mfp::gdi::CreateSurfaceDC(surface, POINT{area.left, area.top}, clip);
+  if (!hdc) return;
+  SelectObject(hdc, FontOf(w));
+  RECT box{0, 0, area.right - area.left, area.bottom - area.top};
+  FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW));
+  FrameRect(hdc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
+  const bool ownerDraw = (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+  SetBkMode(hdc, TRANSPARENT);
+  for (int i = 0; i < rows; ++i) {
+    const Item& item = s->list.items[static_cast<std::size_t>(i)];
+    const bool selected = i == s->selection;
+    RECT row{1, 1 + i * rowHeight, box.right - 1, 1 + (i + 1) * rowHeight};
+    if (ownerDraw) {
+      DrawItem(w, hdc, ODT_COMBOBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, selected ? ODS_SELECTED | ODS_FOCUS : 0, row,
+               item.data);
+      continue;
+    }
+    FillRect(hdc, &row, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT label{row.left + 2, row.top, row.right, row.bottom};
+    DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &label,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (selected) DrawFocusRect(hdc, &row);
+  }
+  DeleteDC(hdc);
+}
+
+void PaintListsUnder(Window* top, Window* w) {
+  for (Window* c : w->children) {
+    if (!(c->style & WS_VISIBLE)) continue;
+    if (c->cls && c->cls->proc == ComboProc && c->control)
+      if (auto* s = dynamic_cast<ComboState*>(c->control.get()); s && s->dropped && TypeOf(c) != CBS_SIMPLE)
+        PaintList(top, c, s);
+    PaintListsUnder(top, c);
+  }
+}
+
+}  // namespace
+
+void PaintDroppedLists(Window* top) {
+  if (top && !top->parent) PaintListsUnder(top, top);
 }
 
 }  // namespace mfp::user

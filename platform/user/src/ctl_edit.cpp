@@ -4,7 +4,7 @@
 // EN_UPDATE and then EN_CHANGE.
 #include <algorithm>
 
-#include "user_internal.h"
+#include "classic_look.h"
 
 namespace mfp::user {
 namespace {
@@ -60,11 +60,15 @@ std::u16string Shown(Window* w, const EditState* s) {
   return std::u16string(w->text.size(), s->password);
 }
 
+// A sunken white field (grey when read-only or disabled) with the text; the
+// selection shows in the highlight colours while the edit has the focus (or
+// always with ES_NOHIDESEL). The caret is not drawn: pictures of a window
+// never show it.
 void Paint(Window* w, EditState* s, HDC hdc) {
   const bool plain = !(w->style & (ES_READONLY | WS_DISABLED));
   HBRUSH brush = ControlColor(w, hdc, plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
   RECT r = ClientRect(w);
-  FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
+  FillRect(hdc, &r, brush ? brush : GetSysColorBrush(plain ? COLOR_WINDOW : COLOR_BTNFACE));
   if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   InflateRect(&r, -1, 0);
   if (w->style & WS_DISABLED) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
@@ -73,13 +77,19 @@ void Paint(Window* w, EditState* s, HDC hdc) {
   UINT format = DT_NOPREFIX | ((w->style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
   if (w->style & ES_CENTER) format |= DT_CENTER;
   else if (w->style & ES_RIGHT) format |= DT_RIGHT;
+  const RECT text = LabelRect(hdc, shown, r, format);
   DrawTextW(hdc, shown.c_str(), static_cast<int>(shown.size()), &r, format);
-  if (s->focused && SelEnd(s) > SelStart(s) && !(w->style & ES_MULTILINE)) {
+  const bool showSelection = s->focused || (w->style & ES_NOHIDESEL);
+  if (showSelection && SelEnd(s) > SelStart(s) && !(w->style & ES_MULTILINE) && SelEnd(s) <= shown.size()) {
     SIZE before{0, 0}, selected{0, 0};
     GetTextExtentPoint32W(hdc, shown.c_str(), static_cast<int>(SelStart(s)), &before);
     GetTextExtentPoint32W(hdc, shown.c_str() + SelStart(s), static_cast<int>(SelEnd(s) - SelStart(s)), &selected);
-    RECT sel{r.left + before.cx, r.top + 2, r.left + before.cx + selected.cx, r.bottom - 2};
-    InvertRect(hdc, &sel);
+    RECT sel{text.left + before.cx, text.top, text.left + before.cx + selected.cx, text.bottom};
+    IntersectRect(&sel, &sel, &r);
+    FillRect(hdc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const std::u16string part = shown.substr(SelStart(s), SelEnd(s) - SelStart(s));
+    TextOutW(hdc, sel.left, text.top, part.c_str(), static_cast<int>(part.size()));
   }
 }
 

@@ -5,6 +5,7 @@
 // are silent.
 #include <algorithm>
 
+#include "classic_look.h"
 #include "items.h"
 
 namespace mfp::user {
@@ -18,6 +19,8 @@ struct ListState : ControlState {
   int top = 0;
   int itemHeight = 0;
 };
+
+constexpr int kScrollWidth = 16;  // a vertical scroll bar's width
 
 bool Multi(Window* w) { return (w->style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0; }
 
@@ -76,23 +79,60 @@ void ClickRow(HWND hwnd, Window* w, ListState* s, int row, LPARAM flags) {
 
 bool Bordered(Window* w) { return (w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE); }
 
-// The rows' area: inside the sunken border, which has no frame area of its
-// own here.
-RECT RowsArea(Window* w) {
+// Rows that fit in the list at once.
+int VisibleRows(Window* w, ListState* s);
+
+// The vertical scroll bar a list with WS_VSCROLL shows when its rows do not
+// all fit (always, greyed, with LBS_DISABLENOSCROLL); empty when none.
+RECT ScrollBarArea(Window* w, ListState* s) {
+  if (!(w->style & WS_VSCROLL)) return RECT{0, 0, 0, 0};
   RECT r = ClientRect(w);
   if (Bordered(w)) InflateRect(&r, -2, -2);
+  const bool needed = static_cast<int>(s->list.items.size()) > VisibleRows(w, s);
+  if (!needed && !(w->style & LBS_DISABLENOSCROLL)) return RECT{0, 0, 0, 0};
+  return RECT{std::max(r.left, r.right - kScrollWidth), r.top, r.right, r.bottom};
+}
+
+// The rows' area: inside the sunken border and left of the scroll bar.
+RECT RowsArea(Window* w, ListState* s) {
+  RECT r = ClientRect(w);
+  if (Bordered(w)) InflateRect(&r, -2, -2);
+  const RECT bar = ScrollBarArea(w, s);
+  if (bar.right > bar.left) r.right = bar.left;
   return r;
 }
 
+int VisibleRows(Window* w, ListState* s) {
+  RECT r = ClientRect(w);
+  if (Bordered(w)) InflateRect(&r, -2, -2);
+  return std::max(1, static_cast<int>(r.bottom - r.top) / std::max(1, ItemHeight(w, s)));
+}
+
+// A sunken white box; selected rows in the highlight colours, and the
+// focus rectangle on the caret row while the list has the focus.
 void Paint(Window* w, ListState* s, HDC hdc) {
   RECT r = ClientRect(w);
+  const bool disabled = (w->style & WS_DISABLED) != 0;
   HBRUSH brush = ControlColor(w, hdc, WM_CTLCOLORLISTBOX);
   FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
   if (Bordered(w)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-  r = RowsArea(w);
+  const RECT bar = ScrollBarArea(w, s);
+  if (bar.right > bar.left) {
+    ScrollState state;
+    state.min = 0;
+    state.max = std::max(0, static_cast<int>(s->list.items.size()) - 1);
+    state.page = VisibleRows(w, s);
+    state.pos = s->top;
+    const bool needed = static_cast<int>(s->list.items.size()) > state.page;
+    DrawScrollBar(hdc, bar, true, state, disabled || !needed);
+  }
+  r = RowsArea(w, s);
+  const int saved = SaveDC(hdc);
   IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
   const int height = ItemHeight(w, s);
   const bool ownerDraw = (w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+  const bool focused = GetFocus() == w->handle;
+  const int caret = Multi(w) ? s->caret : s->current;
   SetBkMode(hdc, TRANSPARENT);
   for (int i = s->top; i < static_cast<int>(s->list.items.size()); ++i) {
     RECT row{r.left, r.top + (i - s->top) * height, r.right, r.top + (i - s->top + 1) * height};
@@ -100,14 +140,19 @@ void Paint(Window* w, ListState* s, HDC hdc) {
     const bool selected = IsSelected(w, s, i);
     const Item& item = s->list.items[static_cast<std::size_t>(i)];
     if (ownerDraw) {
-      DrawItem(w, hdc, ODT_LISTBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, selected ? ODS_SELECTED : 0, row, item.data);
+      UINT state = selected ? ODS_SELECTED : 0;
+      if (focused && i == caret) state |= ODS_FOCUS;
+      if (disabled) state |= ODS_DISABLED;
+      DrawItem(w, hdc, ODT_LISTBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, state, row, item.data);
       continue;
     }
     if (selected) FillRect(hdc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT text{row.left + 2, row.top, row.right, row.bottom};
     DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    if (focused && i == caret) DrawFocusRect(hdc, &row);
   }
+  RestoreDC(hdc, saved);
 }
 
 LRESULT GetText(const ListState* s, WPARAM wp, LPARAM lp) {
@@ -143,7 +188,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       // An owner-drawn list asks its parent for the row height once it
       // knows its font.
       if ((w->style & LBS_OWNERDRAWFIXED) && w->parent && !s->itemHeight) {
-        const RECT area = RowsArea(w);
+        const RECT area = RowsArea(w, s);
         MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(w->id), 0, static_cast<UINT>(area.right - area.left),
                               static_cast<UINT>(ItemHeight(w, s)), 0};
         Send(w->parent->handle, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&mis), true);
@@ -272,7 +317,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!s->list.Valid(wp) || !lp) return LB_ERR;
       const int h = ItemHeight(w, s);
       const int i = static_cast<int>(wp) - s->top;
-      const RECT area = RowsArea(w);
+      const RECT area = RowsArea(w, s);
       *reinterpret_cast<RECT*>(lp) = RECT{area.left, area.top + i * h, area.right, area.top + (i + 1) * h};
       return 0;
     }

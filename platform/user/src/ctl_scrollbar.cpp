@@ -3,6 +3,7 @@
 // WM_HSCROLL or WM_VSCROLL to its owner, which sets the new position.
 #include <algorithm>
 
+#include "classic_look.h"
 #include "items.h"
 
 namespace mfp::user {
@@ -22,6 +23,8 @@ ScrollState* BarOf(HWND hwnd, int which) {
     default: return nullptr;
   }
 }
+
+constexpr int kMinThumb = 8;  // the shortest thumb, in pixels
 
 // The highest position the thumb can reach with the page in view.
 int MaxPos(const ScrollState& s) { return s.page > 0 ? s.max - s.page + 1 : s.max; }
@@ -83,29 +86,56 @@ void Act(HWND hwnd, Window* w, ScrollBarState* s, int code, int thumb) {
 }
 
 void Paint(Window* w, ScrollBarState* s, HDC hdc) {
-  RECT r = ClientRect(w);
   ControlColor(w, hdc, WM_CTLCOLORSCROLLBAR);
-  FillRect(hdc, &r, GetSysColorBrush(COLOR_SCROLLBAR));
-  const bool vertical = (w->style & SBS_VERT) != 0;
-  const int length = vertical ? r.bottom : r.right;
-  const int arrow = std::min(vertical ? r.right : r.bottom, length / 2);
-  const int track = length - 2 * arrow;
-  const long long range = static_cast<long long>(s->bar.max) - s->bar.min + 1;
-  if (range <= 0 || track <= 0) return;
-  int thumb = s->bar.page > 0 ? static_cast<int>(track * s->bar.page / range) : arrow;
-  thumb = std::max(8, std::min(thumb, track));
-  const long long span = std::max<long long>(1, MaxPos(s->bar) - s->bar.min);
-  const int at = arrow + static_cast<int>((track - thumb) * (s->bar.pos - s->bar.min) / span);
-  RECT a1 = vertical ? RECT{0, 0, r.right, arrow} : RECT{0, 0, arrow, r.bottom};
-  RECT a2 = vertical ? RECT{0, length - arrow, r.right, length} : RECT{length - arrow, 0, length, r.bottom};
-  RECT t = vertical ? RECT{0, at, r.right, at + thumb} : RECT{at, 0, at + thumb, r.bottom};
-  for (RECT* box : {&a1, &a2, &t}) {
-    FillRect(hdc, box, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(hdc, box, EDGE_RAISED, BF_RECT);
-  }
+  DrawScrollBar(hdc, ClientRect(w), (w->style & SBS_VERT) != 0, s->bar, (w->style & WS_DISABLED) != 0);
 }
 
 }  // namespace
+
+ScrollBarLayout LayOutScrollBar(RECT rect, bool vertical, const ScrollState& bar) {
+  ScrollBarLayout out;
+  const int length = vertical ? rect.bottom - rect.top : rect.right - rect.left;
+  const int thickness = vertical ? rect.right - rect.left : rect.bottom - rect.top;
+  if (length <= 0 || thickness <= 0) return out;
+  // Square arrow buttons, shared out evenly when the bar is too short.
+  const int arrow = std::min(thickness, length / 2);
+  const int track = length - 2 * arrow;
+  auto span = [&](int from, int to) {
+    return vertical ? RECT{rect.left, rect.top + from, rect.right, rect.top + to}
+                    : RECT{rect.left + from, rect.top, rect.left + to, rect.bottom};
+  };
+  out.first = span(0, arrow);
+  out.second = span(length - arrow, length);
+  out.track = span(arrow, arrow + track);
+  const long long range = static_cast<long long>(bar.max) - bar.min + 1;
+  if (range <= 1 || (bar.page > 0 && bar.page >= range)) return out;
+  // The thumb stands for the page: as long as the track times the page's
+  // share of the range, never shorter than kMinThumb; without a page it is
+  // square.
+  long long thumb = bar.page > 0 ? track * static_cast<long long>(bar.page) / range : thickness;
+  thumb = std::max<long long>(kMinThumb, thumb);
+  if (thumb > track) return out;
+  const long long reach = std::max<long long>(1, static_cast<long long>(MaxPos(bar)) - bar.min);
+  const long long at = (track - thumb) * std::clamp<long long>(static_cast<long long>(bar.pos) - bar.min, 0, reach) / reach;
+  out.thumb = span(arrow + static_cast<int>(at), arrow + static_cast<int>(at + thumb));
+  out.hasThumb = true;
+  return out;
+}
+
+void DrawScrollBar(HDC hdc, RECT rect, bool vertical, const ScrollState& bar, bool disabled) {
+  const ScrollBarLayout at = LayOutScrollBar(rect, vertical, bar);
+  const UINT inactive = disabled ? DFCS_INACTIVE : 0;
+  RECT first = at.first, second = at.second;
+  if (first.right > first.left && first.bottom > first.top)
+    DrawFrameControl(hdc, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+  if (second.right > second.left && second.bottom > second.top)
+    DrawFrameControl(hdc, &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
+  if (at.track.right > at.track.left && at.track.bottom > at.track.top) FillRect(hdc, &at.track, DitherBrush());
+  if (at.hasThumb && !disabled) {
+    RECT thumb = at.thumb;
+    DrawFrameControl(hdc, &thumb, DFC_BUTTON, DFCS_BUTTONPUSH);
+  }
+}
 
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = WindowOf(hwnd);

@@ -1,5 +1,6 @@
 // The static control: text, icons, bitmaps, rectangles, frames and
 // owner-drawn statics.
+#include "classic_look.h"
 #include "items.h"
 #include "win/image.h"
 
@@ -38,6 +39,7 @@ void Paint(Window* w, HDC hdc) {
     default: break;
   }
   if (background) FillRect(hdc, &r, background);
+  if (w->style & SS_SUNKEN) DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   if (type == SS_ICON) {
     if (s->icon) DrawIconEx(hdc, 0, 0, s->icon, r.right, r.bottom, 0, nullptr, DI_NORMAL);
     return;
@@ -58,15 +60,13 @@ void Paint(Window* w, HDC hdc) {
     DeleteDC(mem);
     return;
   }
-  if (w->style & WS_DISABLED) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-  SetBkMode(hdc, TRANSPARENT);
   UINT format = (w->style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
   if (type == SS_CENTER) format |= DT_CENTER | DT_WORDBREAK;
   else if (type == SS_RIGHT) format |= DT_RIGHT | DT_WORDBREAK;
   else if (type == SS_LEFT) format |= DT_LEFT | DT_WORDBREAK;
   else format |= DT_LEFT | DT_SINGLELINE;
   if (w->style & SS_CENTERIMAGE) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
-  DrawTextW(hdc, w->text.c_str(), -1, &r, format);
+  DrawLabel(hdc, w->text, r, format, (w->style & WS_DISABLED) != 0);
 }
 
 // An icon or bitmap static takes its picture's size.

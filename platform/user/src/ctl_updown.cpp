@@ -156,10 +156,11 @@ void Paint(Window* w, UpDownState* s, HDC hdc) {
   // Vertical: the top half is the up arrow. Horizontal: the right half is.
   const bool firstPressed = horizontal ? s->held < 0 : s->held > 0;
   const bool secondPressed = horizontal ? s->held > 0 : s->held < 0;
-  FillRect(hdc, &a, GetSysColorBrush(COLOR_BTNFACE));
-  FillRect(hdc, &b, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(hdc, &a, firstPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  DrawEdge(hdc, &b, secondPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  const UINT inactive = (w->style & WS_DISABLED) ? DFCS_INACTIVE : 0;
+  DrawFrameControl(hdc, &a, DFC_SCROLL,
+                   (horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLUP) | (firstPressed ? DFCS_PUSHED : 0) | inactive);
+  DrawFrameControl(hdc, &b, DFC_SCROLL,
+                   (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | (secondPressed ? DFCS_PUSHED : 0) | inactive);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "gdi/surface.h"
+#include "classic_look.h"
 #include "user_internal.h"
 #include "win/image.h"
 
@@ -85,6 +86,8 @@ void PaintTree(Window* w) {
   for (Window* c : again->children) children.push_back(c->handle);
   for (HWND c : children)
     if (Window* cw = WindowOf(c); cw && (cw->style & WS_VISIBLE)) PaintTree(cw);
+  // Open combo box lists lie over the whole window, as popups do.
+  if (Window* top = WindowOf(h); top && !top->parent) PaintDroppedLists(top);
   // The menu bar above the client area, and open popup menus over it all.
   if (Window* top = WindowOf(h); top && !top->parent) PaintMenus(top);
 }

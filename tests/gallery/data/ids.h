@@ -1,0 +1,82 @@
+// Ids shared by the gallery's script and the test that renders it.
+#pragma once
+
+#define IDD_BUTTONS 100
+#define IDD_CHECKS 200
+#define IDD_RADIOS 300
+#define IDD_STATICS 400
+#define IDD_EDITS 500
+#define IDD_COMBOS 600
+#define IDD_LISTS 700
+#define IDD_SCROLLBARS 800
+#define IDD_UPDOWNS 900
+
+// Push buttons.
+#define IDC_PUSH_NORMAL 101
+#define IDC_PUSH_DEFAULT 102
+#define IDC_PUSH_FOCUSED 103
+#define IDC_PUSH_PRESSED 104
+#define IDC_PUSH_DISABLED 105
+#define IDC_PUSH_LIKE 106
+
+// Check boxes.
+#define IDC_CHECK_OFF 201
+#define IDC_CHECK_ON 202
+#define IDC_CHECK_GREY 203
+#define IDC_CHECK_FOCUSED 204
+#define IDC_CHECK_PRESSED 205
+#define IDC_CHECK_DISABLED 206
+#define IDC_CHECK_DISABLED_ON 207
+
+// Radio buttons.
+#define IDC_RADIO_OFF 301
+#define IDC_RADIO_ON 302
+#define IDC_RADIO_FOCUSED 303
+#define IDC_RADIO_PRESSED 304
+#define IDC_RADIO_DISABLED 305
+#define IDC_RADIO_DISABLED_ON 306
+
+// Statics and group boxes.
+#define IDC_GROUP 401
+#define IDC_GROUP_DISABLED 402
+#define IDC_TEXT 403
+#define IDC_TEXT_DISABLED 404
+#define IDC_ETCHED 405
+#define IDC_SUNKEN 406
+
+// Edits.
+#define IDC_EDIT_NORMAL 501
+#define IDC_EDIT_SELECTED 502
+#define IDC_EDIT_READONLY 503
+#define IDC_EDIT_DISABLED 504
+#define IDC_EDIT_PASSWORD 505
+#define IDC_EDIT_MULTI 506
+
+// Combo boxes.
+#define IDC_COMBO_LIST 601
+#define IDC_COMBO_FOCUSED 602
+#define IDC_COMBO_DISABLED 603
+#define IDC_COMBO_EDIT 604
+#define IDC_COMBO_OPEN 605
+
+// List boxes.
+#define IDC_LIST_SINGLE 701
+#define IDC_LIST_MULTI 702
+#define IDC_LIST_DISABLED 703
+
+// Scroll bars.
+#define IDC_HSCROLL_START 801
+#define IDC_HSCROLL_MIDDLE 802
+#define IDC_HSCROLL_END 803
+#define IDC_HSCROLL_PAGE 804
+#define IDC_HSCROLL_DISABLED 805
+#define IDC_VSCROLL 806
+
+// Up-down controls and their buddies.
+#define IDC_UPDOWN_BUDDY 901
+#define IDC_UPDOWN 902
+#define IDC_UPDOWN_PRESSED_BUDDY 903
+#define IDC_UPDOWN_PRESSED 904
+#define IDC_UPDOWN_DISABLED_BUDDY 905
+#define IDC_UPDOWN_DISABLED 906
+#define IDC_UPDOWN_HORZ 907

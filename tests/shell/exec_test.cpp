@@ -1,6 +1,7 @@
 // WinExec: how a command line becomes a program and its arguments, the
 // errors for missing and unrunnable programs, and a real start that passes
 // no line through a shell and leaves no zombie.
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -120,6 +121,21 @@ TEST_F(ExecTest, StartsTheProgramWithoutAShellAndLeavesNoZombie) {
   errno = 0;
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(ExecTest, TheProgramInheritsNoOpenFiles) {
+  mfp::win::RecordShellRequests(false);
+  // An inheritable descriptor, as a port or a file opened without
+  // O_CLOEXEC would be.
+  const int fd = open(Path("held").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(dup2(fd, 77), 77);
+  close(fd);
+  WriteScript("probe", "if [ -e /proc/$$/fd/77 ]; then set -- inherited; else set -- closed; fi\n" +
+                           ArgumentWriter("probe.out"));
+  ASSERT_EQ(WinExec(Path("probe").c_str(), 1), 33u);
+  close(77);
+  EXPECT_EQ(Lines(WaitForFile(Path("probe.out"))), std::vector<std::string>{"closed"});
 }
 
 }  // namespace

@@ -219,6 +219,11 @@ int Spawn(const std::vector<std::string>& argv, const std::string& directory) {
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
+      // The program gets the standard streams only, not our open files,
+      // ports or locks.
+#ifdef CLOSE_RANGE_CLOEXEC
+      close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+#endif
       if (folder && chdir(folder) != 0) {
         WriteErrno(report[1], errno);
         _exit(127);

@@ -1,6 +1,6 @@
 // The shell link object. It keeps the link's fields as the caller gave them
-// and saves them as a freedesktop desktop entry (Desktop Entry
-// Specification 1.5) beside the ".lnk" name the caller chose.
+// and saves them as a freedesktop desktop entry (format version 1.5) beside
+// the ".lnk" name the caller chose.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -364,19 +364,14 @@ void LinkAfter(Node* parent, Node* after, Node* n) {
 // parent about each one, children first.
 bool Delete(Window* w, TreeState* s, Node* n) {
   HWND hwnd = w->handle;
+  // The branch in the order the parent hears of it: each item after its
+  // children, siblings in order.
   std::vector<HTREEITEM> doomed;
-  std::vector<Node*> stack;
-  if (n == &s->root) {
-    for (Node* c = s->root.first; c; c = c->next) stack.push_back(c);
-  } else {
-    stack.push_back(n);
-  }
-  while (!stack.empty()) {
-    Node* x = stack.back();
-    stack.pop_back();
-    doomed.push_back(x->handle);
-    for (Node* c = x->first; c; c = c->next) stack.push_back(c);
-  }
+  auto collect = [&](auto&& self, Node* x) -> void {
+    for (Node* c = x->first; c; c = c->next) self(self, c);
+    if (x != &s->root) doomed.push_back(x->handle);
+  };
+  collect(collect, n);
   // Where the selection goes when it is among the deleted items.
   HTREEITEM successor = nullptr;
   const bool caretGoes = s->caret && (n == &s->root || IsAncestor(n, s->caret));
@@ -386,7 +381,7 @@ bool Delete(Window* w, TreeState* s, Node* n) {
     else if (n->parent != &s->root) successor = n->parent->handle;
   }
   const bool tell = w->parent && w->parent->alive;
-  for (auto it = doomed.rbegin(); it != doomed.rend() && tell; ++it) {
+  for (auto it = doomed.begin(); it != doomed.end() && tell; ++it) {
     Node* x = Find(s, *it);
     if (!x) continue;
     NotifyTree(w, TVN_DELETEITEMA, TVN_DELETEITEMW, 0, x, nullptr);
@@ -396,7 +391,7 @@ bool Delete(Window* w, TreeState* s, Node* n) {
   // The parent may have deleted some of it already while being told.
   if (n == &s->root) {
     s->root.first = s->root.last = nullptr;
-  } else if (Find(s, doomed.front())) {
+  } else if (Find(s, doomed.back())) {
     Unlink(n);
   }
   for (HTREEITEM h : doomed) {

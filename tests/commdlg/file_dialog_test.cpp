@@ -186,6 +186,38 @@ TEST_F(FileDialogTest, CreatePromptAsksForAFileThatDoesNotExist) {
   EXPECT_EQ(std::string(file), folder + "/new.DAT");
 }
 
+struct FileHookLog {
+  LPARAM initParam = 0;
+  int swallowed = 0;
+};
+FileHookLog g_fileHook;
+
+// Takes the first press of Open away from the dialog.
+UINT_PTR SwallowFirstOpen(HWND, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) g_fileHook.initParam = lp;
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK && g_fileHook.swallowed == 0) {
+    ++g_fileHook.swallowed;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(FileDialogTest, HookSeesTheRecordAndMessagesFirst) {
+  g_fileHook = {};
+  OPENFILENAMEA ofn = Record("Open", OFN_ENABLEHOOK);
+  ofn.lpfnHook = SwallowFirstOpen;
+  ui::OnDialog("Open", [](HWND d) {
+    ui::Type(ui::FindControl(d, edt1), "a");
+    ui::PressEnter(d);
+    EXPECT_TRUE(ui::IsVisible(d));
+    ui::PressEnter(d);
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(g_fileHook.initParam, reinterpret_cast<LPARAM>(&ofn));
+  EXPECT_EQ(g_fileHook.swallowed, 1);
+  EXPECT_EQ(std::string(file), folder + "/a.DAT");
+}
+
 TEST_F(FileDialogTest, TooSmallBufferTellsTheSizeNeededInItsFirstTwoBytes) {
   OPENFILENAMEA ofn = Record("Open", 0);
   ofn.nMaxFile = 8;

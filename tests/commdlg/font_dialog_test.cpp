@@ -100,6 +100,11 @@ TEST_F(FontDialogTest, CallersTemplateWithHookAndSizeLimits) {
     ui::Click(ui::FindControl(d, IDOK));
     SetWindowTextW(size, u"");
     ui::Type(size, "150");
+    ui::Choose(ui::FindControl(d, cmb2), "Bold");
+    LOGFONTW showing{};
+    SendMessageW(d, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&showing));
+    EXPECT_EQ(showing.lfHeight, -200);
+    EXPECT_EQ(showing.lfWeight, FW_BOLD);
     ui::Click(ui::FindControl(d, IDOK));
   });
   ASSERT_TRUE(ChooseFontW(&cf));
@@ -107,6 +112,7 @@ TEST_F(FontDialogTest, CallersTemplateWithHookAndSizeLimits) {
   EXPECT_EQ(g_hook.helpCalls, 1);
   EXPECT_EQ(Face(lf), u"Arial");
   EXPECT_EQ(lf.lfHeight, -200);  // 150 points at 96 pixels an inch
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
   EXPECT_EQ(cf.iPointSize, 1500);
 }
 

@@ -222,6 +222,20 @@ TEST_F(PrintDialogTest, DamagedRecordsAndMissingPrintersAreRefused) {
     GlobalFree(r.hDevNames);
   }
 
+  // A stored settings record shorter than the public record is not handed
+  // on; the printer is still offered and its DC made from the driver's
+  // defaults.
+  PXLDEVMODE shortRecord = A4Record();
+  shortRecord.dm.dmSize = 100;
+  shortRecord.dm.dmDriverExtra = 0;
+  ASSERT_TRUE(mfp::spool::SetStoredDevMode(u"Beta Laser", &shortRecord, 100));
+  r = Record(PD_RETURNDEFAULT | PD_RETURNDC);
+  ASSERT_TRUE(PrintDlgA(&r));
+  EXPECT_EQ(r.hDevMode, nullptr);
+  EXPECT_NE(r.hDC, nullptr);
+  DeleteDC(r.hDC);
+  GlobalFree(r.hDevNames);
+
   ASSERT_TRUE(mfp::spool::DeletePrinter(u"Alpha"));
   ASSERT_TRUE(mfp::spool::DeletePrinter(u"Beta Laser"));
   r = Record(PD_RETURNDC);

@@ -39,6 +39,8 @@ struct FileRequest {
   std::u16string initialDir;
   std::u16string title;
   std::u16string defExt;
+  LPOFNHOOKPROC hook = nullptr;  // with OFN_ENABLEHOOK
+  LPARAM record = 0;             // the caller's record, for the hook
 };
 
 struct FileSession {
@@ -309,10 +311,18 @@ BOOL OnInit(HWND d, FileSession* s) {
   return FALSE;
 }
 
+// A hook sees every message first and may take it; it gets WM_INITDIALOG
+// after the dialog has set itself up, with the caller's record.
 INT_PTR FileDialogProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_INITDIALOG) return OnInit(d, reinterpret_cast<FileSession*>(lp));
+  if (msg == WM_INITDIALOG) {
+    auto* s = reinterpret_cast<FileSession*>(lp);
+    const BOOL focus = OnInit(d, s);
+    return s->req.hook ? static_cast<INT_PTR>(s->req.hook(d, msg, wp, s->req.record)) : focus;
+  }
   auto* s = static_cast<FileSession*>(Attached(d));
-  if (!s || msg != WM_COMMAND) return FALSE;
+  if (!s) return FALSE;
+  if (s->req.hook && s->req.hook(d, msg, wp, lp)) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
   const int id = LOWORD(wp), code = HIWORD(wp);
   switch (id) {
     case IDOK: OnOk(d, *s); return TRUE;
@@ -450,6 +460,10 @@ bool ReadRequest(const Record* ofn, bool save, FileRequest* req) {
       n = name.c_str();
     }
     if (!CheckCallerTemplate(ofn->hInstance, n)) return false;
+  }
+  if (ofn->Flags & OFN_ENABLEHOOK) {
+    req->hook = ofn->lpfnHook;
+    req->record = reinterpret_cast<LPARAM>(ofn);
   }
   req->owner = ofn->hwndOwner;
   req->save = save;

@@ -171,17 +171,25 @@ void ShowSelected(HWND d, int id) {
 // A combo's choice: the selected item's text, or what was typed.
 std::u16string Choice(HWND d, int id) { return ItemText(d, id); }
 
-void UpdateSample(HWND d, FontSession& s) {
-  HWND sample = GetDlgItem(d, stc5);
-  if (!sample) return;
+// What the controls show now, where it is usable; the session's choice
+// where it is not.
+FontSession Showing(HWND d, const FontSession& s) {
   FontSession probe = s;
+  probe.sample = nullptr;
   const int st = FindStyle(Trim(Choice(d, cmb2)));
-  if (FindFace(s, Trim(Choice(d, cmb1)))) probe.face = FindFace(s, Trim(Choice(d, cmb1)))->name;
+  if (const Face* f = FindFace(s, Trim(Choice(d, cmb1)))) probe.face = f->name;
   if (st >= 0) probe.style = st;
   const int points = std::atoi(ToUtf8(Trim(Choice(d, cmb3))).c_str());
   if (points > 0 && points <= 1638) probe.points = points;
   probe.underline = IsDlgButtonChecked(d, chx2) == BST_CHECKED;
   probe.strikeOut = IsDlgButtonChecked(d, chx1) == BST_CHECKED;
+  return probe;
+}
+
+void UpdateSample(HWND d, FontSession& s) {
+  HWND sample = GetDlgItem(d, stc5);
+  if (!sample) return;
+  const FontSession probe = Showing(d, s);
   // The sample is drawn at screen resolution whatever the font is for.
   LOGFONTW lf = Chosen(probe);
   lf.lfHeight = -MulDiv(probe.points, 96, 72);
@@ -260,6 +268,9 @@ INT_PTR FontDialogProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       else return FALSE;
       return TRUE;
     }
+    case WM_CHOOSEFONT_GETLOGFONT:
+      if (lp) *reinterpret_cast<LOGFONTW*>(lp) = Chosen(Showing(d, *s));
+      return TRUE;
     case WM_CTLCOLORSTATIC:
       // The sample shows the chosen colour.
       if (reinterpret_cast<HWND>(lp) == GetDlgItem(d, stc5)) {

@@ -54,9 +54,16 @@ bool LoadPrinter(const std::u16string& name, Printer* out) {
   out->driver = info->pDriverName ? info->pDriverName : u"";
   out->port = info->pPortName ? info->pPortName : u"";
   out->devmode.clear();
+  // A stored record of another size than this platform's is not used: the
+  // driver then starts from its own defaults.
   if (const DEVMODEW* dm = info->pDevMode) {
-    const auto* p = reinterpret_cast<const BYTE*>(dm);
-    out->devmode.assign(p, p + dm->dmSize + dm->dmDriverExtra);
+    WORD size = 0, extra = 0;
+    std::memcpy(&size, reinterpret_cast<const BYTE*>(dm) + offsetof(DEVMODEW, dmSize), sizeof size);
+    std::memcpy(&extra, reinterpret_cast<const BYTE*>(dm) + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+    if (size == sizeof(DEVMODEW)) {
+      const auto* p = reinterpret_cast<const BYTE*>(dm);
+      out->devmode.assign(p, p + size + extra);
+    }
   }
   return true;
 }

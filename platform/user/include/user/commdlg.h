@@ -192,6 +192,10 @@ static_assert(offsetof(OPENFILENAMEA, lpTemplateName) == 128);
 #define PRINTER_FONTTYPE 0x4000
 #define SIMULATED_FONTTYPE 0x8000
 
+// Sent to the font dialog (by its hook, say): fills the LOGFONTW at lParam
+// with the font the controls show.
+#define WM_CHOOSEFONT_GETLOGFONT (WM_USER + 1)
+
 using LPCFHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
 struct CHOOSEFONTW {

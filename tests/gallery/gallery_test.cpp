@@ -31,9 +31,22 @@ TEST_F(GalleryTest, PushButtonsShowRaisedPressedDefaultFocusedAndDisabledLooks) 
   ASSERT_NE(dialog, nullptr);
   SendDlgItemMessageW(dialog, IDC_PUSH_PRESSED, BM_SETSTATE, TRUE, 0);
   CheckDlgButton(dialog, IDC_PUSH_LIKE, BST_CHECKED);
+  const RECT def = Where(dialog, IDC_PUSH_DEFAULT);
+  {
+    // Focus away from the push buttons: the default button has a black
+    // frame around its raised edge.
+    SetFocus(GetDlgItem(dialog, IDC_PUSH_LIKE));
+    Png png(Render(dialog, "buttons-default"));
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.At(def.left, def.top), Sys(COLOR_WINDOWFRAME));
+    EXPECT_EQ(png.At(def.right - 1, def.top), Sys(COLOR_WINDOWFRAME));
+    EXPECT_EQ(png.At(def.left + 1, def.top + 1), Sys(COLOR_BTNHIGHLIGHT));
+  }
+  // A focused push button takes the frame from the default one.
   SetFocus(GetDlgItem(dialog, IDC_PUSH_FOCUSED));
   Png png(Render(dialog, "buttons"));
   ASSERT_TRUE(png.ok());
+  EXPECT_EQ(png.At(def.left, def.top), Sys(COLOR_BTNHIGHLIGHT));
 
   // Raised: white and light grey above, dark shadow and shadow below.
   const RECT normal = Where(dialog, IDC_PUSH_NORMAL);
@@ -42,12 +55,6 @@ TEST_F(GalleryTest, PushButtonsShowRaisedPressedDefaultFocusedAndDisabledLooks) 
   EXPECT_EQ(png.At(normal.right - 1, normal.bottom - 1), Sys(COLOR_3DDKSHADOW));
   EXPECT_EQ(png.At(normal.right - 2, normal.bottom - 2), Sys(COLOR_BTNSHADOW));
   EXPECT_EQ(png.At(normal.left + 3, normal.top + 3), Sys(COLOR_BTNFACE));
-
-  // The default button has a black frame around its raised edge.
-  const RECT def = Where(dialog, IDC_PUSH_DEFAULT);
-  EXPECT_EQ(png.At(def.left, def.top), Sys(COLOR_WINDOWFRAME));
-  EXPECT_EQ(png.At(def.right - 1, def.top), Sys(COLOR_WINDOWFRAME));
-  EXPECT_EQ(png.At(def.left + 1, def.top + 1), Sys(COLOR_BTNHIGHLIGHT));
 
   // Pressed without the focus: the edge turns sunken.
   const RECT pressed = Where(dialog, IDC_PUSH_PRESSED);

@@ -306,3 +306,47 @@ TEST(DrawTextTest, MnemonicIsUnderlinedUnlessHidden) {
   const std::vector<int> ampPlain = InkRows(u"A&B", DT_NOPREFIX, &ascent);
   EXPECT_EQ(amp, ampPlain);
 }
+
+TEST(DrawStateTest, BitmapsKeepTheirColoursOrEmbossTheirDarkPixels) {
+  // Top row: black, white, button face, dark blue; bottom row white.
+  const DWORD bits[8] = {0xFF000000u, 0xFFFFFFFFu, 0xFFC0C0C0u, 0xFF000080u,
+                         0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  HBITMAP bitmap = CreateBitmap(4, 2, 1, 32, bits);
+  ASSERT_NE(bitmap, nullptr);
+  Canvas plain(10, 10);
+  ASSERT_TRUE(DrawStateW(plain.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(bitmap), 0, 2, 2, 0, 0, DST_BITMAP));
+  EXPECT_EQ(plain.At(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(plain.At(3, 2), RGB(255, 255, 255));
+  EXPECT_EQ(plain.At(5, 2), RGB(0, 0, 128));
+  EXPECT_EQ(plain.At(6, 2), kMarker);  // the bitmap's own size: 4 x 2
+
+  Canvas disabled(10, 10);
+  ASSERT_TRUE(
+      DrawStateW(disabled.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(bitmap), 0, 2, 2, 0, 0, DST_BITMAP | DSS_DISABLED));
+  EXPECT_EQ(disabled.At(2, 2), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(disabled.At(5, 2), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(disabled.At(3, 3), Sys(COLOR_BTNHIGHLIGHT));  // under the black pixel
+  EXPECT_EQ(disabled.At(4, 2), kMarker);  // light pixels drop out
+  EXPECT_EQ(disabled.At(3, 2), kMarker);
+  DeleteObject(bitmap);
+}
+
+TEST(DrawFrameControlTest, MenuMarksAreBlackOnWhiteAndCaptionButtonsRaised) {
+  Canvas menu(16, 16);
+  RECT r{0, 0, 16, 16};
+  ASSERT_TRUE(DrawFrameControl(menu.dc(), &r, DFC_MENU, DFCS_MENUCHECK));
+  EXPECT_EQ(menu.At(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(menu.At(4 + 6, 4), RGB(0, 0, 0));  // the check mark's top right, centred
+  EXPECT_EQ(menu.At(4, 6), RGB(0, 0, 0));
+  EXPECT_EQ(menu.At(4, 4), RGB(255, 255, 255));
+
+  Canvas caption(16, 14);
+  RECT c{0, 0, 16, 14};
+  ASSERT_TRUE(DrawFrameControl(caption.dc(), &c, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+  EXPECT_EQ(caption.At(0, 0), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(caption.At(15, 13), Sys(COLOR_3DDKSHADOW));
+  int black = 0;
+  for (int y = 2; y < 12; ++y)
+    for (int x = 2; x < 14; ++x) black += caption.At(x, y) == RGB(0, 0, 0);
+  EXPECT_GT(black, 10);
+}

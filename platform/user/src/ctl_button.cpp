@@ -87,6 +87,21 @@ void PaintGroupBox(Window* w, HDC hdc, HBRUSH background, bool disabled) {
   DrawLabel(hdc, w->text, label, DT_LEFT | DT_SINGLELINE, disabled);
 }
 
+// While another push button of the dialog has the focus, that button shows
+// the default frame and the default button does not.
+bool OtherPushFocused(Window* w) {
+  Window* f = WindowOf(GetFocus());
+  return f && f != w && f->parent == w->parent && f->cls == w->cls && IsPush(TypeOf(f));
+}
+
+// A push button taking or losing the focus moves the default frame: the
+// default buttons beside it are drawn again.
+void RedrawDefault(Window* w) {
+  if (!w->parent || !IsPush(TypeOf(w))) return;
+  for (Window* c : w->parent->children)
+    if (c != w && c->cls == w->cls && TypeOf(c) == BS_DEFPUSHBUTTON) InvalidateRect(c->handle, nullptr, TRUE);
+}
+
 // Push button: a raised face (white and light grey above, black and shadow
 // below); the default or focused button has a black frame around it, inside
 // which a pressed button shows a flat shadow frame with its label one pixel
@@ -94,7 +109,7 @@ void PaintGroupBox(Window* w, HDC hdc, HBRUSH background, bool disabled) {
 void PaintPushButton(Window* w, ButtonState* s, HDC hdc, bool disabled) {
   const RECT client = ClientRect(w);
   RECT r = client;
-  const bool framed = TypeOf(w) == BS_DEFPUSHBUTTON || (s->focused && IsPush(TypeOf(w)));
+  const bool framed = (TypeOf(w) == BS_DEFPUSHBUTTON && !OtherPushFocused(w)) || (s->focused && IsPush(TypeOf(w)));
   const bool pushLike = !IsPush(TypeOf(w));
   if (framed) {
     FrameRect(hdc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -249,12 +264,14 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       s->focused = true;
       InvalidateRect(hwnd, nullptr, TRUE);
+      RedrawDefault(w);
       if (w->style & BS_NOTIFY) NotifyParent(w, BN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       s->focused = false;
       s->pushed = false;
       InvalidateRect(hwnd, nullptr, TRUE);
+      RedrawDefault(w);
       if (w->style & BS_NOTIFY) NotifyParent(w, BN_KILLFOCUS);
       return 0;
     case WM_PAINT: {

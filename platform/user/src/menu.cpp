@@ -123,10 +123,9 @@ BOOL Insert(HMENU menu, UINT position, UINT flags, UINT_PTR item, const std::u16
     } else {
       Menu* holder = nullptr;
       int pos = 0;
-      if (FindItem(menu, position, MF_BYCOMMAND, &holder, &pos)) {
-        m = holder;
-        at = static_cast<std::size_t>(pos);
-      }
+      if (!FindItem(menu, position, MF_BYCOMMAND, &holder, &pos)) return FALSE;
+      m = holder;
+      at = static_cast<std::size_t>(pos);
     }
   }
   auto placed = m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), std::move(made));

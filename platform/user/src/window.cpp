@@ -175,6 +175,8 @@ HWND CreateWindowInternal(DWORD exStyle, WndClass* cls, std::u16string name, DWO
     return nullptr;
   }
   Window* created = WindowOf(handle);
+  // A window created visible has everything to paint, as a shown one does.
+  if (created->style & WS_VISIBLE) InvalidateRect(handle, nullptr, TRUE);
   const RECT client = ClientRect(created);
   Send(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom), true);
   if (WindowOf(handle)) Send(handle, WM_MOVE, 0, MAKELPARAM(x, y), true);

@@ -67,7 +67,7 @@ HANDLE Open(const std::string& name, bool mayCreate, bool* created) {
   const int fd = FdOf(h);
   // The exclusive lock is free only when no handle anywhere holds the name.
   *created = flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (!*created && !mayCreate) {
+  if (*created && !mayCreate) {
     CloseHandle(h);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;

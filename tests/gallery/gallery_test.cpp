@@ -263,11 +263,15 @@ TEST_F(GalleryTest, EditFieldsAreSunkenAndShowTheirSelection) {
 TEST_F(GalleryTest, ComboBoxesHaveADropButtonAndShowTheOpenList) {
   HWND dialog = Open(IDD_COMBOS);
   ASSERT_NE(dialog, nullptr);
-  for (const int id : {IDC_COMBO_LIST, IDC_COMBO_FOCUSED, IDC_COMBO_DISABLED, IDC_COMBO_EDIT, IDC_COMBO_OPEN}) {
+  for (const int id :
+       {IDC_COMBO_LIST, IDC_COMBO_FOCUSED, IDC_COMBO_DISABLED, IDC_COMBO_EDIT, IDC_COMBO_OPEN, IDC_COMBO_SIMPLE}) {
     for (const char16_t* item : {u"Letter", u"Legal", u"A4", u"A5"})
       SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     SendDlgItemMessageW(dialog, id, CB_SETCURSEL, 2, 0);
   }
+  // More items than the open list shows: it gets a scroll bar.
+  for (const char16_t* item : {u"B4", u"B5", u"Executive", u"Statement"})
+    SendDlgItemMessageW(dialog, IDC_COMBO_OPEN, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   SetFocus(GetDlgItem(dialog, IDC_COMBO_FOCUSED));
   SendDlgItemMessageW(dialog, IDC_COMBO_OPEN, CB_SHOWDROPDOWN, TRUE, 0);
   Png png(Render(dialog, "comboboxes"));
@@ -296,6 +300,14 @@ TEST_F(GalleryTest, ComboBoxesHaveADropButtonAndShowTheOpenList) {
   EXPECT_EQ(png.At(open.left + 3, open.bottom + 3), kWhite);
   const RECT below{open.left, open.bottom, open.right, std::min(png.height(), static_cast<int>(open.bottom) + 80)};
   EXPECT_GT(Count(png, below, Sys(COLOR_HIGHLIGHT)), 50);
+  EXPECT_EQ(png.At(open.right - 1 - 16 + 7, open.bottom + 1 + 7), kBlack);  // the list's scroll bar's up arrow
+
+  // A simple combo box: no drop button; its list always shown below the field.
+  const RECT simple = Where(dialog, IDC_COMBO_SIMPLE);
+  const RECT corner{simple.right - 20, simple.top + 2, simple.right - 2, simple.top + 12};
+  EXPECT_EQ(Count(png, corner, Sys(COLOR_BTNFACE)), 0);
+  EXPECT_EQ(Count(png, corner, kBlack), 0);
+  EXPECT_GT(Count(png, simple, Sys(COLOR_HIGHLIGHT)), 50);
   DestroyWindow(dialog);
 }
 

@@ -75,10 +75,71 @@ void Choose(HWND hwnd, ComboState* s, int index) {
   if (WindowOf(hwnd)) Drop(hwnd, s, false);
 }
 
+int ItemHeight(Window* w, ComboState* s);
+
+// The rows of the list in `area` (inside its frame), from the first item,
+// the selected one highlighted with a focus rectangle; a vertical scroll bar
+// at the right when the items do not all fit (always, greyed, with
+// CBS_DISABLENOSCROLL).
+void PaintRows(Window* w, ComboState* s, HDC hdc, RECT area) {
+  const int rowHeight = std::max(1, ItemHeight(w, s));
+  const int count = static_cast<int>(s->list.items.size());
+  const int fit = std::max(1, static_cast<int>(area.bottom - area.top) / rowHeight);
+  const bool disabled = (w->style & WS_DISABLED) != 0;
+  if ((w->style & WS_VSCROLL) && (count > fit || (w->style & CBS_DISABLENOSCROLL))) {
+    const RECT bar{std::max(area.left, area.right - kButtonWidth), area.top, area.right, area.bottom};
+    ScrollState state;
+    state.max = std::max(0, count - 1);
+    state.page = fit;
+    DrawScrollBar(hdc, bar, true, state, disabled || count <= fit);
+    area.right = bar.left;
+  }
+  const bool ownerDraw = (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+  SetBkMode(hdc, TRANSPARENT);
+  for (int i = 0; i < std::min(count, fit); ++i) {
+    const Item& item = s->list.items[static_cast<std::size_t>(i)];
+    const bool selected = i == s->selection;
+    RECT row{area.left, area.top + i * rowHeight, area.right, area.top + (i + 1) * rowHeight};
+    if (ownerDraw) {
+      UINT state = selected ? ODS_SELECTED | ODS_FOCUS : 0;
+      if (disabled) state |= ODS_DISABLED;
+      DrawItem(w, hdc, ODT_COMBOBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, state, row, item.data);
+      continue;
+    }
+    FillRect(hdc, &row, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT label{row.left + 2, row.top, row.right, row.bottom};
+    DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &label,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (selected) DrawFocusRect(hdc, &row);
+  }
+}
+
+// A simple combo box: the edit field on top and its list, always shown,
+// in a sunken box below.
+void PaintSimple(Window* w, ComboState* s, HDC hdc) {
+  const RECT client = ClientRect(w);
+  const bool disabled = (w->style & WS_DISABLED) != 0;
+  FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  const int field = ItemHeight(w, s) + 6;
+  RECT top{0, 0, client.right, std::min<LONG>(field, client.bottom)};
+  FillRect(hdc, &top, GetSysColorBrush(disabled ? COLOR_BTNFACE : COLOR_WINDOW));
+  DrawEdge(hdc, &top, EDGE_SUNKEN, BF_RECT);
+  if (client.bottom <= field) return;
+  RECT list{0, field, client.right, client.bottom};
+  FillRect(hdc, &list, GetSysColorBrush(COLOR_WINDOW));
+  DrawEdge(hdc, &list, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  PaintRows(w, s, hdc, list);
+}
+
 // A sunken white field with the drop button at its right (pressed while the
 // list is open). A focused drop-down list shows its text highlighted with a
 // focus rectangle around it.
 void Paint(Window* w, ComboState* s, HDC hdc) {
+  if (TypeOf(w) == CBS_SIMPLE) {
+    PaintSimple(w, s, hdc);
+    return;
+  }
   const bool disabled = (w->style & WS_DISABLED) != 0;
   RECT r = ClientRect(w);
   HBRUSH brush = ControlColor(w, hdc, disabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
@@ -165,8 +226,13 @@ LRESULT OnCreate(HWND hwnd, Window* w, ComboState* s) {
   FitHeight(hwnd, w, s);
   if (!Editable(w)) return 0;
   const RECT r = ClientRect(w);
+  // The edit field fills the field left of the drop button; a simple combo
+  // box's spans its width, above the list.
+  const bool simple = TypeOf(w) == CBS_SIMPLE;
+  const int editWidth = simple ? r.right - 4 : r.right - 20;
+  const int editHeight = simple ? std::min<int>(ItemHeight(w, s) + 2, r.bottom - 4) : r.bottom - 4;
   s->edit = CreateWindowExW(0, u"Edit", w->text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 2,
-                            r.right - 20 > 0 ? r.right - 20 : 0, r.bottom - 4 > 0 ? r.bottom - 4 : 0, hwnd,
+                            editWidth > 0 ? editWidth : 0, editHeight > 0 ? editHeight : 0, hwnd,
                             reinterpret_cast<HMENU>(static_cast<LONG_PTR>(MFP_COMBO_EDIT_ID)), w->instance, nullptr);
   return s->edit ? 0 : -1;
 }
@@ -351,24 +417,7 @@ void PaintList(Window* top, Window* w, ComboState* s) {
   RECT box{0, 0, area.right - area.left, area.bottom - area.top};
   FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW));
   FrameRect(hdc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
-  const bool ownerDraw = (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
-  SetBkMode(hdc, TRANSPARENT);
-  for (int i = 0; i < rows; ++i) {
-    const Item& item = s->list.items[static_cast<std::size_t>(i)];
-    const bool selected = i == s->selection;
-    RECT row{1, 1 + i * rowHeight, box.right - 1, 1 + (i + 1) * rowHeight};
-    if (ownerDraw) {
-      DrawItem(w, hdc, ODT_COMBOBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, selected ? ODS_SELECTED | ODS_FOCUS : 0, row,
-               item.data);
-      continue;
-    }
-    FillRect(hdc, &row, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT label{row.left + 2, row.top, row.right, row.bottom};
-    DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &label,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (selected) DrawFocusRect(hdc, &row);
-  }
+  PaintRows(w, s, hdc, RECT{1, 1, box.right - 1, box.bottom - 1});
   DeleteDC(hdc);
 }
 

@@ -58,6 +58,7 @@
 #define IDC_COMBO_DISABLED 603
 #define IDC_COMBO_EDIT 604
 #define IDC_COMBO_OPEN 605
+#define IDC_COMBO_SIMPLE 606
 
 // List boxes.
 #define IDC_LIST_SINGLE 701

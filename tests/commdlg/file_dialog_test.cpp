@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "fixture.h"
+#include "win/file.h"
 
 namespace {
 
@@ -67,6 +68,27 @@ TEST_F(FileDialogTest, TypedNameGetsTheDefaultExtensionAndMatchesAnExistingFileW
   EXPECT_EQ(ofn.Flags & OFN_EXTENSIONDIFFERENT, 0u);
   // Without OFN_NOCHANGEDIR the chosen file's folder becomes the current one.
   EXPECT_EQ(CurrentFolder(), folder);
+}
+
+// The path handed to an ANSI program opens with CreateFileA, whatever
+// characters the name holds.
+TEST_F(FileDialogTest, AnsiPathsAreTheFileSystemsOwnBytes) {
+  WriteFile(folder + "/\xC3\x9C" "ber.DAT", "U");
+  OPENFILENAMEA ofn = Record("Open", 0);
+  ui::OnDialog("Open", [](HWND d) {
+    HWND list = ui::FindControl(d, lst1);
+    ASSERT_EQ(ui::Items(list).back(), "\xC3\x9C" "ber.DAT");
+    ui::DoubleClickRow(list, static_cast<int>(ui::Items(list).size()) - 1);
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(std::string(fileTitle), "\xC3\x9C" "ber.DAT");
+  HANDLE h = CreateFileA(file, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  char byte = 0;
+  DWORD got = 0;
+  EXPECT_TRUE(::ReadFile(h, &byte, 1, &got, nullptr));
+  EXPECT_EQ(byte, 'U');
+  CloseHandle(h);
 }
 
 TEST_F(FileDialogTest, ListsFoldersFirstAndTheFilesOfTheFilterAndEntersFolders) {

@@ -421,16 +421,23 @@ bool ParseFilters(const Char* list, std::vector<Filter>* out) {
   return true;
 }
 
-// A caller's text of at most `limit` units, or false when it does not end there.
+// A caller's text of at most `limit` units, or false when it does not end
+// there. An ANSI path is the file system's own bytes, since CreateFileA
+// hands its name to the file system unchanged; other ANSI texts are in the
+// ANSI code page.
 template <typename Char>
-bool BoundedText(const Char* text, std::size_t limit, std::u16string* out) {
+bool BoundedText(const Char* text, std::size_t limit, std::u16string* out, bool path = false) {
   out->clear();
   if (!text) return true;
   std::size_t n = 0;
   while (n < limit && text[n]) ++n;
   if (n == limit) return false;
-  if constexpr (sizeof(Char) == 1) *out = Widen(std::string_view(reinterpret_cast<const char*>(text), n));
-  else out->assign(reinterpret_cast<const char16_t*>(text), n);
+  if constexpr (sizeof(Char) == 1) {
+    const std::string_view bytes(reinterpret_cast<const char*>(text), n);
+    *out = path ? FromUtf8(bytes) : Widen(bytes);
+  } else {
+    out->assign(reinterpret_cast<const char16_t*>(text), n);
+  }
   return true;
 }
 
@@ -475,12 +482,12 @@ bool ReadRequest(const Record* ofn, bool save, FileRequest* req) {
   const int count = static_cast<int>(req->filters.size());
   req->filter = ofn->nFilterIndex >= 1 && static_cast<int>(ofn->nFilterIndex) <= count
                     ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
-  if (!BoundedText(ofn->lpstrFile, ofn->nMaxFile, &req->initialFile)) {
+  if (!BoundedText(ofn->lpstrFile, ofn->nMaxFile, &req->initialFile, true)) {
     SetError(FNERR_INVALIDFILENAME);
     return false;
   }
   std::u16string defExt;
-  if (!BoundedText(ofn->lpstrInitialDir, kMaxFilterUnits, &req->initialDir) ||
+  if (!BoundedText(ofn->lpstrInitialDir, kMaxFilterUnits, &req->initialDir, true) ||
       !BoundedText(ofn->lpstrTitle, kMaxFilterUnits, &req->title) ||
       !BoundedText(ofn->lpstrDefExt, kMaxFilterUnits, &defExt)) {
     SetError(CDERR_INITIALIZATION);
@@ -515,15 +522,15 @@ void StartSession(FileSession& s) {
 }
 
 // Writes the chosen path into the caller's record: the path, its name and
-// extension offsets, the name alone, the filter, the read-only box. `Text`
-// is the caller's width of the path.
+// extension offsets, the name alone, the filter, the read-only box, in the
+// caller's width.
 template <typename Record>
 bool Deliver(const FileSession& s, Record* ofn) {
   using Char = std::remove_pointer_t<decltype(ofn->lpstrFile)>;
   std::basic_string<Char> path, name;
   if constexpr (sizeof(Char) == 1) {
-    path = Narrow(FromUtf8(s.chosen));
-    name = Narrow(FromUtf8(NamePart(s.chosen)));
+    path = s.chosen;
+    name = NamePart(s.chosen);
   } else {
     const std::u16string p = FromUtf8(s.chosen), n = FromUtf8(NamePart(s.chosen));
     path.assign(p.begin(), p.end());

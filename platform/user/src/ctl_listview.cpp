@@ -240,15 +240,15 @@ LRESULT NotifyActivate(Window* w, UINT code, int item, int subItem, POINT pt) {
 
 bool SetState(Window* w, ListState* s, int row, UINT state, UINT mask);
 
-// Takes the selection (and the focus, when `focusToo`) from every row but
-// `keep`.
-bool ClearOthers(Window* w, ListState* s, int keep) {
+// Takes the selection (and with `focusToo` the focus, in the same change)
+// from every row but `keep`.
+bool ClearOthers(Window* w, ListState* s, int keep, bool focusToo = false) {
   HWND hwnd = w->handle;
   for (int i = 0; s->selCount > (ValidRow(s, keep) && (s->rows[static_cast<std::size_t>(keep)].state & LVIS_SELECTED) ? 1 : 0) &&
                   i < Count(s);
        ++i) {
     if (i == keep || !(s->rows[static_cast<std::size_t>(i)].state & LVIS_SELECTED)) continue;
-    SetState(w, s, i, 0, LVIS_SELECTED);
+    SetState(w, s, i, 0, LVIS_SELECTED | (focusToo && i == s->focus ? LVIS_FOCUSED : 0));
     if (!WindowOf(hwnd)) return false;
   }
   return true;
@@ -778,7 +778,7 @@ void ClickRow(Window* w, ListState* s, int row, bool extend, bool range) {
     SetState(w, s, row, LVIS_FOCUSED, LVIS_FOCUSED);
     return;
   }
-  if (!ClearOthers(w, s, row) || !ValidRow(s, row)) return;
+  if (!ClearOthers(w, s, row, true) || !ValidRow(s, row)) return;
   SetState(w, s, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   if (WindowOf(hwnd)) s->mark = row;
 }

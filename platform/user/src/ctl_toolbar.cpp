@@ -281,6 +281,30 @@ void DrawSeparator(HDC hdc, const RECT& r) {
   DrawEdge(hdc, &line, EDGE_ETCHED, BF_LEFT);
 }
 
+// The button's picture, centred (one pixel down and right while pressed):
+// from the disabled list, or embossed, for a disabled button; from the hot
+// list under the mouse.
+void DrawPicture(ToolbarState* s, HDC hdc, const Button& b, RECT r, bool down, bool hot) {
+  const bool enabled = (b.state & TBSTATE_ENABLED) != 0;
+  if (!s->images || b.bitmap < 0) return;
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(s->images, &cx, &cy);
+  const int shift = down ? 1 : 0;
+  const int saved = SaveDC(hdc);
+  IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
+  const int x = r.left + (r.right - r.left - cx) / 2 + shift;
+  const int y = r.top + (r.bottom - r.top - cy) / 2 + shift;
+  if (!enabled) {
+    if (s->disabled) ImageList_Draw(s->disabled, b.bitmap, hdc, x, y, ILD_TRANSPARENT);
+    else DrawImageDisabled(s->images, b.bitmap, hdc, x, y);
+  } else if (hot && s->hot) {
+    ImageList_Draw(s->hot, b.bitmap, hdc, x, y, ILD_TRANSPARENT);
+  } else {
+    ImageList_Draw(s->images, b.bitmap, hdc, x, y, ILD_TRANSPARENT);
+  }
+  RestoreDC(hdc, saved);
+}
+
 void DrawButton(Window* w, ToolbarState* s, HDC hdc, std::size_t index) {
   const Button& b = s->buttons[index];
   RECT r = b.rect;
@@ -293,23 +317,11 @@ void DrawButton(Window* w, ToolbarState* s, HDC hdc, std::size_t index) {
     InflateRect(&inner, -1, -1);
     FillRect(hdc, &inner, GetSysColorBrush(COLOR_3DLIGHT));
   }
+  DrawPicture(s, hdc, b, r, down, hot);
+  // The frame goes over the picture, which may be as large as the button.
   if (!flat) DrawEdge(hdc, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   else if (down) DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT);
   else if (hot) DrawEdge(hdc, &r, BDR_RAISEDINNER, BF_RECT);
-  if (!s->images || b.bitmap < 0) return;
-  int cx = 0, cy = 0;
-  ImageList_GetIconSize(s->images, &cx, &cy);
-  const int shift = down ? 1 : 0;
-  const int x = r.left + (r.right - r.left - cx) / 2 + shift;
-  const int y = r.top + (r.bottom - r.top - cy) / 2 + shift;
-  if (!enabled) {
-    if (s->disabled) ImageList_Draw(s->disabled, b.bitmap, hdc, x, y, ILD_TRANSPARENT);
-    else DrawImageDisabled(s->images, b.bitmap, hdc, x, y);
-  } else if (hot && s->hot) {
-    ImageList_Draw(s->hot, b.bitmap, hdc, x, y, ILD_TRANSPARENT);
-  } else {
-    ImageList_Draw(s->images, b.bitmap, hdc, x, y, ILD_TRANSPARENT);
-  }
 }
 
 void Paint(Window* w, ToolbarState* s, HDC hdc) {

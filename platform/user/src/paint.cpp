@@ -79,13 +79,18 @@ void InvalidateTree(Window* w) {
 
 void PaintTree(Window* w) {
   const HWND h = w->handle;
+  // A window paints over its children's pixels, so they paint again after it.
+  const bool painted = w->invalid && IsWindowVisible(h);
   Update(h);
   Window* again = WindowOf(h);
   if (!again) return;
   std::vector<HWND> children;
   for (Window* c : again->children) children.push_back(c->handle);
   for (HWND c : children)
-    if (Window* cw = WindowOf(c); cw && (cw->style & WS_VISIBLE)) PaintTree(cw);
+    if (Window* cw = WindowOf(c); cw && (cw->style & WS_VISIBLE)) {
+      if (painted) InvalidateTree(cw);
+      PaintTree(cw);
+    }
   // Open combo box lists lie over the whole window, as popups do.
   if (Window* top = WindowOf(h); top && !top->parent) PaintDroppedLists(top);
   // The menu bar above the client area, and open popup menus over it all.

@@ -34,8 +34,10 @@
 #define TTDT_INITIAL 3
 
 // lpszText asking the tool's window for the text when it is shown.
+#ifndef LPSTR_TEXTCALLBACKW
 #define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(static_cast<LONG_PTR>(-1)))
 #define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<LONG_PTR>(-1)))
+#endif
 
 #define TTM_ACTIVATE (WM_USER + 1)
 #define TTM_SETDELAYTIME (WM_USER + 3)

@@ -18,8 +18,11 @@ DWORD TypeOf(Window* w) { return w->style & SS_TYPEMASK; }
 
 void Paint(Window* w, HDC hdc) {
   StaticState* s = StateOf<StaticState>(w);
-  const RECT client = ClientRect(w);
+  RECT client = ClientRect(w);
   const DWORD type = TypeOf(w);
+  // SS_SUNKEN: a one-pixel sunken border around what the static shows,
+  // owner-drawn or not.
+  if (w->style & SS_SUNKEN) DrawEdge(hdc, &client, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   if (type == SS_OWNERDRAW) {
     DrawItem(w, hdc, ODT_STATIC, 0, ODA_DRAWENTIRE, (w->style & WS_DISABLED) ? ODS_DISABLED : 0, client, 0);
     return;
@@ -39,7 +42,6 @@ void Paint(Window* w, HDC hdc) {
     default: break;
   }
   if (background) FillRect(hdc, &r, background);
-  if (w->style & SS_SUNKEN) DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   if (type == SS_ICON) {
     if (s->icon) DrawIconEx(hdc, 0, 0, s->icon, r.right, r.bottom, 0, nullptr, DI_NORMAL);
     return;

@@ -194,6 +194,7 @@ TEST_F(Input, TheCursorComesFromWmSetCursorOnEveryMove) {
   ASSERT_NE(sizeWE, nullptr);
   ASSERT_NE(sizeWE, arrow);
   EXPECT_EQ(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_SIZEWE)), sizeWE);
+  EXPECT_EQ(LoadCursorA(nullptr, IDC_SIZEWE), sizeWE);
   EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
 
   // The child's class cursor, replaced as the launcher does for its buttons.

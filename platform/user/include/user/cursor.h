@@ -50,8 +50,6 @@
 #define ERROR_INVALID_CURSOR_HANDLE 1402L
 #endif
 
-#define LoadCursor LoadCursorA
-
 extern "C" {
 // `instance` NULL: a stock cursor (IDC_ARROW ...), never to be destroyed.
 // Otherwise the module's ICON resource of that name.
@@ -74,3 +72,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
 // Copies the window's region into `region`; ERROR when it has none.
 int GetWindowRgn(HWND hwnd, HRGN region);
 }
+
+// The stock ids are wide resource names; ANSI programs pass them to
+// LoadCursorA as they are.
+inline HCURSOR LoadCursorA(HINSTANCE instance, LPCWSTR stock) { return LoadCursorW(instance, stock); }

@@ -156,8 +156,6 @@ struct ACCEL {
 };
 static_assert(sizeof(ACCEL) == 6);
 
-#define LoadMenu LoadMenuA
-
 extern "C" {
 HMENU CreateMenu(void);
 HMENU CreatePopupMenu(void);

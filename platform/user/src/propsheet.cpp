@@ -391,7 +391,13 @@ void Layout(Sheet* s) {
   MapDialogRect(s->hwnd, &gap);
   RECT tab = page;
   SendMessageW(s->tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tab));
-  const int tabW = tab.right - tab.left, tabH = tab.bottom - tab.top;
+  // The row of buttons may be wider than the largest page: the tab control
+  // (and so the page area) is widened to it.
+  int buttons = 0;
+  for (int id : {IDOK, IDCANCEL, IDC_PROPSHEET_APPLYNOW, IDHELP})
+    if (Button(s, id)) ++buttons;
+  const int row = buttons * button.right + std::max(0, buttons - 1) * gap.right;
+  const int tabW = std::max<int>(tab.right - tab.left, row), tabH = tab.bottom - tab.top;
   MoveWindow(s->tab, margin.right, margin.bottom, tabW, tabH, FALSE);
   RECT display{0, 0, tabW, tabH};
   SendMessageW(s->tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));

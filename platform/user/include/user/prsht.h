@@ -20,6 +20,7 @@
 #include <string>
 
 #include "user/commctrl_base.h"
+#include "user/messages.h"
 #include "user/dialog.h"
 
 struct PSP;
@@ -290,36 +291,55 @@ using LPPSHNOTIFY = PSHNOTIFY*;
 #define IDC_PROPSHEET_TAB 0x3020
 #define IDC_PROPSHEET_APPLYNOW 0x3021
 
-#define PropSheet_SetCurSel(sheet, hpage, index) \
-  static_cast<BOOL>(SendMessageW((sheet), PSM_SETCURSEL, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(hpage)))
-#define PropSheet_RemovePage(sheet, index, hpage) \
-  SendMessageW((sheet), PSM_REMOVEPAGE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(hpage))
-#define PropSheet_AddPage(sheet, hpage) \
-  static_cast<BOOL>(SendMessageW((sheet), PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(hpage)))
-#define PropSheet_Changed(sheet, page) SendMessageW((sheet), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0)
-#define PropSheet_UnChanged(sheet, page) SendMessageW((sheet), PSM_UNCHANGED, reinterpret_cast<WPARAM>(page), 0)
-#define PropSheet_RestartWindows(sheet) SendMessageW((sheet), PSM_RESTARTWINDOWS, 0, 0)
-#define PropSheet_RebootSystem(sheet) SendMessageW((sheet), PSM_REBOOTSYSTEM, 0, 0)
-#define PropSheet_CancelToClose(sheet) PostMessageW((sheet), PSM_CANCELTOCLOSE, 0, 0)
-#define PropSheet_QuerySiblings(sheet, wp, lp) \
-  static_cast<int>(SendMessageW((sheet), PSM_QUERYSIBLINGS, static_cast<WPARAM>(wp), static_cast<LPARAM>(lp)))
-#define PropSheet_Apply(sheet) static_cast<BOOL>(SendMessageW((sheet), PSM_APPLY, 0, 0))
-#define PropSheet_SetTitle(sheet, style, title) \
-  SendMessageW((sheet), PSM_SETTITLEW, static_cast<WPARAM>(style), reinterpret_cast<LPARAM>(title))
-#define PropSheet_PressButton(sheet, button) PostMessageW((sheet), PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0)
-#define PropSheet_GetTabControl(sheet) reinterpret_cast<HWND>(SendMessageW((sheet), PSM_GETTABCONTROL, 0, 0))
-#define PropSheet_GetCurrentPageHwnd(sheet) reinterpret_cast<HWND>(SendMessageW((sheet), PSM_GETCURRENTPAGEHWND, 0, 0))
-#define PropSheet_IsDialogMessage(sheet, msg) \
-  static_cast<BOOL>(SendMessageW((sheet), PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)))
-#define PropSheet_HwndToIndex(sheet, page) \
-  static_cast<int>(SendMessageW((sheet), PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(page), 0))
-#define PropSheet_IndexToHwnd(sheet, index) \
-  reinterpret_cast<HWND>(SendMessageW((sheet), PSM_INDEXTOHWND, static_cast<WPARAM>(index), 0))
-#define PropSheet_IndexToPage(sheet, index) \
-  reinterpret_cast<HPROPSHEETPAGE>(SendMessageW((sheet), PSM_INDEXTOPAGE, static_cast<WPARAM>(index), 0))
-#define PropSheet_PageToIndex(sheet, hpage) \
-  static_cast<int>(SendMessageW((sheet), PSM_PAGETOINDEX, 0, reinterpret_cast<LPARAM>(hpage)))
-#define PropSheet_GetResult(sheet) static_cast<int>(SendMessageW((sheet), PSM_GETRESULT, 0, 0))
+// The PropSheet_ helpers, as functions so that a result may be ignored.
+inline BOOL PropSheet_SetCurSel(HWND sheet, HPROPSHEETPAGE page, int index) {
+  return static_cast<BOOL>(SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(page)));
+}
+inline void PropSheet_RemovePage(HWND sheet, int index, HPROPSHEETPAGE page) {
+  SendMessageW(sheet, PSM_REMOVEPAGE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(page));
+}
+inline BOOL PropSheet_AddPage(HWND sheet, HPROPSHEETPAGE page) {
+  return static_cast<BOOL>(SendMessageW(sheet, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(page)));
+}
+inline void PropSheet_Changed(HWND sheet, HWND page) { SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0); }
+inline void PropSheet_UnChanged(HWND sheet, HWND page) {
+  SendMessageW(sheet, PSM_UNCHANGED, reinterpret_cast<WPARAM>(page), 0);
+}
+inline void PropSheet_RestartWindows(HWND sheet) { SendMessageW(sheet, PSM_RESTARTWINDOWS, 0, 0); }
+inline void PropSheet_RebootSystem(HWND sheet) { SendMessageW(sheet, PSM_REBOOTSYSTEM, 0, 0); }
+inline void PropSheet_CancelToClose(HWND sheet) { PostMessageW(sheet, PSM_CANCELTOCLOSE, 0, 0); }
+inline int PropSheet_QuerySiblings(HWND sheet, WPARAM wp, LPARAM lp) {
+  return static_cast<int>(SendMessageW(sheet, PSM_QUERYSIBLINGS, wp, lp));
+}
+inline BOOL PropSheet_Apply(HWND sheet) { return static_cast<BOOL>(SendMessageW(sheet, PSM_APPLY, 0, 0)); }
+inline void PropSheet_SetTitle(HWND sheet, DWORD style, LPCWSTR title) {
+  SendMessageW(sheet, PSM_SETTITLEW, static_cast<WPARAM>(style), reinterpret_cast<LPARAM>(title));
+}
+inline void PropSheet_PressButton(HWND sheet, int button) {
+  PostMessageW(sheet, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
+}
+inline HWND PropSheet_GetTabControl(HWND sheet) {
+  return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+}
+inline HWND PropSheet_GetCurrentPageHwnd(HWND sheet) {
+  return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+inline BOOL PropSheet_IsDialogMessage(HWND sheet, MSG* msg) {
+  return static_cast<BOOL>(SendMessageW(sheet, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)));
+}
+inline int PropSheet_HwndToIndex(HWND sheet, HWND page) {
+  return static_cast<int>(SendMessageW(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(page), 0));
+}
+inline HWND PropSheet_IndexToHwnd(HWND sheet, int index) {
+  return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_INDEXTOHWND, static_cast<WPARAM>(index), 0));
+}
+inline HPROPSHEETPAGE PropSheet_IndexToPage(HWND sheet, int index) {
+  return reinterpret_cast<HPROPSHEETPAGE>(SendMessageW(sheet, PSM_INDEXTOPAGE, static_cast<WPARAM>(index), 0));
+}
+inline int PropSheet_PageToIndex(HWND sheet, HPROPSHEETPAGE page) {
+  return static_cast<int>(SendMessageW(sheet, PSM_PAGETOINDEX, 0, reinterpret_cast<LPARAM>(page)));
+}
+inline int PropSheet_GetResult(HWND sheet) { return static_cast<int>(SendMessageW(sheet, PSM_GETRESULT, 0, 0)); }
 
 extern "C" {
 // Copies the record (dwSize bytes, at least the first version's size) into a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "user/commctrl_base.h"
+#include "user/messages.h"
 
 #define WC_TABCONTROLW u"SysTabControl32"
 #define WC_TABCONTROLA "SysTabControl32"
@@ -124,26 +125,37 @@ struct NMTCKEYDOWN {
 };
 #pragma pack(pop)
 
-#define TabCtrl_GetItemCount(hwnd) static_cast<int>(SendMessageW((hwnd), TCM_GETITEMCOUNT, 0, 0))
-#define TabCtrl_GetItem(hwnd, i, item) \
-  static_cast<BOOL>(SendMessageW((hwnd), TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)))
-#define TabCtrl_SetItem(hwnd, i, item) \
-  static_cast<BOOL>(SendMessageW((hwnd), TCM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)))
-#define TabCtrl_InsertItem(hwnd, i, item) \
-  static_cast<int>(SendMessageW((hwnd), TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)))
-#define TabCtrl_DeleteItem(hwnd, i) static_cast<BOOL>(SendMessageW((hwnd), TCM_DELETEITEM, static_cast<WPARAM>(i), 0))
-#define TabCtrl_DeleteAllItems(hwnd) static_cast<BOOL>(SendMessageW((hwnd), TCM_DELETEALLITEMS, 0, 0))
-#define TabCtrl_GetItemRect(hwnd, i, rect) \
-  static_cast<BOOL>(SendMessageW((hwnd), TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(rect)))
-#define TabCtrl_GetCurSel(hwnd) static_cast<int>(SendMessageW((hwnd), TCM_GETCURSEL, 0, 0))
-#define TabCtrl_SetCurSel(hwnd, i) static_cast<int>(SendMessageW((hwnd), TCM_SETCURSEL, static_cast<WPARAM>(i), 0))
-#define TabCtrl_GetCurFocus(hwnd) static_cast<int>(SendMessageW((hwnd), TCM_GETCURFOCUS, 0, 0))
-#define TabCtrl_SetCurFocus(hwnd, i) SendMessageW((hwnd), TCM_SETCURFOCUS, static_cast<WPARAM>(i), 0)
-#define TabCtrl_HitTest(hwnd, info) \
-  static_cast<int>(SendMessageW((hwnd), TCM_HITTEST, 0, reinterpret_cast<LPARAM>(info)))
-#define TabCtrl_AdjustRect(hwnd, larger, rect) \
-  static_cast<void>(SendMessageW((hwnd), TCM_ADJUSTRECT, static_cast<WPARAM>(larger), reinterpret_cast<LPARAM>(rect)))
-#define TabCtrl_GetRowCount(hwnd) static_cast<int>(SendMessageW((hwnd), TCM_GETROWCOUNT, 0, 0))
+// The TabCtrl_ helpers, as functions so that a result may be ignored.
+inline int TabCtrl_GetItemCount(HWND tab) { return static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); }
+inline BOOL TabCtrl_GetItem(HWND tab, int i, TCITEMW* item) {
+  return static_cast<BOOL>(SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TabCtrl_SetItem(HWND tab, int i, const TCITEMW* item) {
+  return static_cast<BOOL>(SendMessageW(tab, TCM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)));
+}
+inline int TabCtrl_InsertItem(HWND tab, int i, const TCITEMW* item) {
+  return static_cast<int>(SendMessageW(tab, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TabCtrl_DeleteItem(HWND tab, int i) {
+  return static_cast<BOOL>(SendMessageW(tab, TCM_DELETEITEM, static_cast<WPARAM>(i), 0));
+}
+inline BOOL TabCtrl_DeleteAllItems(HWND tab) { return static_cast<BOOL>(SendMessageW(tab, TCM_DELETEALLITEMS, 0, 0)); }
+inline BOOL TabCtrl_GetItemRect(HWND tab, int i, RECT* rect) {
+  return static_cast<BOOL>(SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(rect)));
+}
+inline int TabCtrl_GetCurSel(HWND tab) { return static_cast<int>(SendMessageW(tab, TCM_GETCURSEL, 0, 0)); }
+inline int TabCtrl_SetCurSel(HWND tab, int i) {
+  return static_cast<int>(SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(i), 0));
+}
+inline int TabCtrl_GetCurFocus(HWND tab) { return static_cast<int>(SendMessageW(tab, TCM_GETCURFOCUS, 0, 0)); }
+inline void TabCtrl_SetCurFocus(HWND tab, int i) { SendMessageW(tab, TCM_SETCURFOCUS, static_cast<WPARAM>(i), 0); }
+inline int TabCtrl_HitTest(HWND tab, TCHITTESTINFO* info) {
+  return static_cast<int>(SendMessageW(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+}
+inline void TabCtrl_AdjustRect(HWND tab, BOOL larger, RECT* rect) {
+  SendMessageW(tab, TCM_ADJUSTRECT, static_cast<WPARAM>(larger), reinterpret_cast<LPARAM>(rect));
+}
+inline int TabCtrl_GetRowCount(HWND tab) { return static_cast<int>(SendMessageW(tab, TCM_GETROWCOUNT, 0, 0)); }
 
 namespace mfp::ui {
 

@@ -139,6 +139,23 @@ TEST_F(FileDialogTest, TypedFoldersPathsAndPatternsWithEitherSeparator) {
   EXPECT_EQ(std::string(file), folder + "/sub/inner.DAT");
 }
 
+// The setup utility hands its document path in: the dialog starts in the
+// document's folder with its name, whatever the initial folder says.
+TEST_F(FileDialogTest, PathInTheBufferChoosesTheStartingFolder) {
+  OPENFILENAMEA ofn = Record("Save", OFN_OVERWRITEPROMPT);
+  ofn.lpstrInitialDir = nullptr;
+  const std::string document = folder + "\\sub\\inner.DAT";
+  std::strcpy(file, document.c_str());
+  ui::OnDialog("Save", [&](HWND d) {
+    EXPECT_EQ(ui::Text(ui::FindControl(d, cmb2)), folder + "/sub");
+    EXPECT_EQ(ui::Text(ui::FindControl(d, edt1)), "inner.DAT");
+    ui::ExpectMessageBox(IDYES, "inner.DAT already exists.\nDo you want to replace it?", "Save");
+    ui::PressEnter(d);
+  });
+  ASSERT_TRUE(GetSaveFileNameA(&ofn));
+  EXPECT_EQ(std::string(file), folder + "/sub/inner.DAT");
+}
+
 TEST_F(FileDialogTest, MissingFileIsRefusedAndCancelAnswersFalseWithoutError) {
   OPENFILENAMEA ofn = Record("Open", 0);
   std::strcpy(file, "start.DAT");

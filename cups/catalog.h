@@ -1,0 +1,78 @@
+// The choices the CUPS driver offers: papers, paper sources, media kinds,
+// covers, and the number options. One table per option, read both by the
+// PPD writer (which lists them) and by the filter (which maps a job's
+// choice to the settings record), so the two can never disagree.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "printsettings/papers.h"
+#include "win/types.h"
+
+namespace mfp::cups {
+
+// A paper of the driver's paper table under the name CUPS users know it by.
+struct PaperChoice {
+  std::string_view name;  // the PPD's PageSize keyword
+  std::string_view text;  // what dialogs show
+  SHORT paperId;          // the driver's paper id
+};
+
+// Every paper of the driver's table, in the table's order.
+std::span<const PaperChoice> Papers();
+
+// Size of a paper in PostScript points, from the table's 600-dpi dots.
+struct PaperSize {
+  double width = 0;
+  double length = 0;
+  double margin = 0;  // the same unprintable band on every side
+};
+PaperSize SizeOf(const PaperChoice& paper);
+
+// The paper of a PageSize keyword (ASCII case ignored), or nullptr.
+const PaperChoice* FindPaper(std::string_view name);
+// The paper whose size is within `tolerance` points of width x length.
+const PaperChoice* FindPaperBySize(double width, double length, double tolerance);
+
+// Custom sizes the machine feeds, in tenths of a millimetre.
+constexpr LONG kCustomMinWidth = 900, kCustomMaxWidth = 2970;
+constexpr LONG kCustomMinLength = 1400, kCustomMaxLength = 4320;
+
+// A named choice with the number it stands for.
+struct NamedValue {
+  std::string_view name;
+  std::string_view text;
+  LONG value;
+};
+
+// InputSlot: where the paper comes from (bin ids of the bin table).
+std::span<const NamedValue> Slots();
+// MediaType: plain, thick or transparency (0, 1, 2).
+std::span<const NamedValue> MediaTypes();
+// FrontCover and BackCover: none, blank sheet, printed with the first (last)
+// page (0, 1, 2).
+std::span<const NamedValue> Covers();
+// CoverTray: the printer's choice (0), then every bin of the bin table but
+// automatic selection.
+std::span<const NamedValue> CoverTrays();
+// RenderMode: vector (0) or raster (1).
+std::span<const NamedValue> RenderModes();
+
+constexpr LONG kMediaPlain = 0, kMediaThick = 1, kMediaTransparency = 2;
+
+// The choice of `name` in `table` (ASCII case ignored), or nullptr.
+const NamedValue* FindChoice(std::span<const NamedValue> table, std::string_view name);
+
+// The bin that feeds `mediaType` from `slot`: thick and transparent media
+// feed from Tray 1 or the bypass only, automatic selection taking Tray 1.
+// Empty when the slot cannot feed that media.
+std::optional<LONG> BinFor(LONG slot, LONG mediaType);
+
+// Brightness and contrast: 1 to 100, 50 leaves the page as it is.
+constexpr LONG kLevelMin = 1, kLevelMax = 100, kLevelNeutral = 50;
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace mfp::cups

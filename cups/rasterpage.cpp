@@ -1,0 +1,116 @@
+#include "rasterpage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mfp::cups {
+
+namespace {
+
+constexpr unsigned kMinDpi = 72, kMaxDpi = 1200;
+
+bool Fail(std::string* error, const std::string& why) {
+  *error = why;
+  return false;
+}
+
+}  // namespace
+
+bool CheckHeader(const cups_page_header2_t& h, PageFormat* f, std::string* error) {
+  const bool gray = h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW;
+  const bool black = h.cupsColorSpace == CUPS_CSPACE_K;
+  if (!gray && !black) return Fail(error, "the page's colour space " + std::to_string(h.cupsColorSpace) +
+                                              " is neither gray nor black");
+  if ((h.cupsBitsPerPixel != 1 && h.cupsBitsPerPixel != 8) || h.cupsBitsPerColor != h.cupsBitsPerPixel) {
+    return Fail(error, "the page has " + std::to_string(h.cupsBitsPerPixel) +
+                           " bits per pixel; 1-bit black or 8-bit gray is printed");
+  }
+  if (h.cupsWidth == 0 || h.cupsHeight == 0) return Fail(error, "the page has no pixels");
+  if (h.cupsWidth > kMaxPageSide || h.cupsHeight > kMaxPageSide) {
+    return Fail(error, "the page of " + std::to_string(h.cupsWidth) + " x " + std::to_string(h.cupsHeight) +
+                           " pixels is too large");
+  }
+  const unsigned lineBytes = (h.cupsWidth * h.cupsBitsPerPixel + 7) / 8;
+  if (h.cupsBytesPerLine != lineBytes) return Fail(error, "the page's line length does not match its width");
+  const unsigned xdpi = h.HWResolution[0], ydpi = h.HWResolution[1];
+  if (xdpi < kMinDpi || xdpi > kMaxDpi || ydpi < kMinDpi || ydpi > kMaxDpi) {
+    return Fail(error, "the resolution " + std::to_string(xdpi) + " x " + std::to_string(ydpi) +
+                           " dpi is not printed (72 to 1200 dpi)");
+  }
+  if (static_cast<std::size_t>((lineBytes + 3) & ~3u) * h.cupsHeight > kMaxPageBytes) {
+    return Fail(error, "the page is too large");
+  }
+  f->width = h.cupsWidth;
+  f->height = h.cupsHeight;
+  f->bitsPerPixel = h.cupsBitsPerPixel;
+  f->bytesPerLine = lineBytes;
+  f->xdpi = xdpi;
+  f->ydpi = ydpi;
+  f->oneIsInk = black;
+  // The exact size where the rasterizer gives one, else the whole points;
+  // a page without a size is refused when its paper is chosen.
+  f->widthPt = h.cupsPageSize[0] > 0 ? h.cupsPageSize[0] : h.PageSize[0];
+  f->lengthPt = h.cupsPageSize[1] > 0 ? h.cupsPageSize[1] : h.PageSize[1];
+  f->sizeName.assign(h.cupsPageSizeName, strnlen(h.cupsPageSizeName, sizeof h.cupsPageSizeName));
+  return true;
+}
+
+ReadResult ReadPage(cups_raster_t* raster, const PageFormat& f, const volatile std::sig_atomic_t& cancelled,
+                    PageImage* image, std::string* error) {
+  image->stride = (static_cast<std::size_t>(f.bytesPerLine) + 3) & ~std::size_t{3};
+  image->bits.assign(image->stride * f.height, 0);
+  const unsigned colours = f.bitsPerPixel == 1 ? 2 : 256;
+  image->info.assign(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD), 0);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = static_cast<LONG>(f.width);
+  header.biHeight = -static_cast<LONG>(f.height);
+  header.biPlanes = 1;
+  header.biBitCount = static_cast<WORD>(f.bitsPerPixel);
+  header.biCompression = BI_RGB;
+  header.biClrUsed = colours;
+  std::memcpy(image->info.data(), &header, sizeof header);
+  for (unsigned i = 0; i < colours; ++i) {
+    const unsigned level = i * 255 / (colours - 1);
+    const BYTE gray = static_cast<BYTE>(f.oneIsInk ? 255 - level : level);
+    const RGBQUAD q{gray, gray, gray, 0};
+    std::memcpy(image->info.data() + sizeof header + i * sizeof q, &q, sizeof q);
+  }
+  for (unsigned y = 0; y < f.height; ++y) {
+    if (cancelled) return ReadResult::kCancelled;
+    if (cupsRasterReadPixels(raster, image->bits.data() + y * image->stride, f.bytesPerLine) != f.bytesPerLine) {
+      if (cancelled) return ReadResult::kCancelled;
+      *error = "the raster stream ends or breaks at line " + std::to_string(y + 1) + " of " +
+               std::to_string(f.height);
+      return ReadResult::kDamaged;
+    }
+  }
+  return ReadResult::kRead;
+}
+
+bool DrawPage(HDC hdc, const PageFormat& f, const PageImage& image, std::string* error) {
+  const int deviceDpiX = GetDeviceCaps(hdc, LOGPIXELSX), deviceDpiY = GetDeviceCaps(hdc, LOGPIXELSY);
+  const int offX = GetDeviceCaps(hdc, PHYSICALOFFSETX), offY = GetDeviceCaps(hdc, PHYSICALOFFSETY);
+  const int areaW = GetDeviceCaps(hdc, HORZRES), areaH = GetDeviceCaps(hdc, VERTRES);
+  if (deviceDpiX <= 0 || deviceDpiY <= 0 || areaW <= 0 || areaH <= 0) return Fail(error, "the printer has no page");
+  // The printable area in the raster's pixels; a raster smaller than the
+  // paper leaves the rest of the area white.
+  const auto toRaster = [](long long v, unsigned dpi, int deviceDpi) {
+    return static_cast<int>(v * dpi / deviceDpi);
+  };
+  const int srcX = std::min<int>(toRaster(offX, f.xdpi, deviceDpiX), static_cast<int>(f.width));
+  const int srcY = std::min<int>(toRaster(offY, f.ydpi, deviceDpiY), static_cast<int>(f.height));
+  const int srcW = std::min<int>(toRaster(areaW, f.xdpi, deviceDpiX), static_cast<int>(f.width) - srcX);
+  const int srcH = std::min<int>(toRaster(areaH, f.ydpi, deviceDpiY), static_cast<int>(f.height) - srcY);
+  if (srcW <= 0 || srcH <= 0) return true;
+  const int dstW = static_cast<int>(static_cast<long long>(srcW) * deviceDpiX / f.xdpi);
+  const int dstH = static_cast<int>(static_cast<long long>(srcH) * deviceDpiY / f.ydpi);
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(image.info.data());
+  if (StretchDIBits(hdc, 0, 0, dstW, dstH, srcX, srcY, srcW, srcH, image.bits.data(), info, DIB_RGB_COLORS,
+                    SRCCOPY) == 0) {
+    return Fail(error, "the printer refused the page's image");
+  }
+  return true;
+}
+
+}  // namespace mfp::cups

@@ -1,0 +1,58 @@
+// Pages of a CUPS raster stream: the header checked once into the page's
+// format, the pixels read into a device-independent bitmap, and the bitmap
+// drawn on a printer device context.
+#pragma once
+
+#include <cups/raster.h>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
+
+namespace mfp::cups {
+
+// The largest page side in pixels (a bitmap's limit) and the largest page.
+constexpr unsigned kMaxPageSide = 32767;
+constexpr std::size_t kMaxPageBytes = std::size_t{512} << 20;
+
+struct PageFormat {
+  unsigned width = 0;   // pixels
+  unsigned height = 0;
+  unsigned bitsPerPixel = 0;  // 1 or 8
+  unsigned bytesPerLine = 0;
+  unsigned xdpi = 0;
+  unsigned ydpi = 0;
+  bool oneIsInk = false;      // 1 bits (or 255) are black: the K colour space
+  double widthPt = 0;         // the page's size as the header states it
+  double lengthPt = 0;
+  std::string sizeName;       // cupsPageSizeName, may be empty
+};
+
+// Checks a page header: one gray or black channel of 1 or 8 bits, a
+// resolution from 72 to 1200 dpi, and a size whose lines hold what the
+// header says. FALSE with `error` set for anything else.
+bool CheckHeader(const cups_page_header2_t& header, PageFormat* format, std::string* error);
+
+// A page's pixels as a top-down bitmap with its colour table.
+struct PageImage {
+  std::vector<std::uint8_t> info;  // BITMAPINFOHEADER and colour table
+  std::vector<std::uint8_t> bits;  // rows padded to 4 bytes, top row first
+  std::size_t stride = 0;
+};
+
+enum class ReadResult { kRead, kDamaged, kCancelled };
+
+// Reads the page's lines. A stream that ends or breaks inside the page is
+// kDamaged with `error` set; a raised `cancelled` flag stops between lines.
+ReadResult ReadPage(cups_raster_t* raster, const PageFormat& format, const volatile std::sig_atomic_t& cancelled,
+                    PageImage* image, std::string* error);
+
+// Draws the page on the open page of `hdc`: the printable area of the
+// printer's page cut from the whole-paper raster, scaled to the printer's
+// resolution. FALSE with `error` set when the device refuses it.
+bool DrawPage(HDC hdc, const PageFormat& format, const PageImage& image, std::string* error);
+
+}  // namespace mfp::cups

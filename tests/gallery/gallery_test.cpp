@@ -31,6 +31,12 @@ TEST_F(GalleryTest, PushButtonsShowRaisedPressedDefaultFocusedAndDisabledLooks) 
   ASSERT_NE(dialog, nullptr);
   SendDlgItemMessageW(dialog, IDC_PUSH_PRESSED, BM_SETSTATE, TRUE, 0);
   CheckDlgButton(dialog, IDC_PUSH_LIKE, BST_CHECKED);
+  // An 8 x 4 picture: a black left half and a red right half.
+  std::array<DWORD, 32> bits{};
+  for (int i = 0; i < 32; ++i) bits[static_cast<std::size_t>(i)] = (i % 8) < 4 ? 0xFF000000u : 0xFFFF0000u;
+  HBITMAP picture = CreateBitmap(8, 4, 1, 32, bits.data());
+  for (const int id : {IDC_PUSH_IMAGE, IDC_PUSH_IMAGE_DISABLED})
+    SendDlgItemMessageW(dialog, id, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
   const RECT def = Where(dialog, IDC_PUSH_DEFAULT);
   {
     // Focus away from the push buttons: the default button has a black
@@ -83,7 +89,18 @@ TEST_F(GalleryTest, PushButtonsShowRaisedPressedDefaultFocusedAndDisabledLooks) 
   const COLORREF a = png.At(like.left + 3, like.top + 3), b = png.At(like.left + 4, like.top + 3);
   EXPECT_TRUE((a == kWhite && b == Sys(COLOR_BTNFACE)) || (a == Sys(COLOR_BTNFACE) && b == kWhite));
   EXPECT_EQ(png.At(like.left, like.top), Sys(COLOR_3DDKSHADOW));
+
+  // Picture buttons show the picture centred; disabled, its dark pixels embossed.
+  const RECT image = Where(dialog, IDC_PUSH_IMAGE);
+  EXPECT_EQ(Count(png, image, RGB(255, 0, 0)), 16);
+  EXPECT_EQ(Count(png, image, kBlack), 16);
+  const RECT off = Where(dialog, IDC_PUSH_IMAGE_DISABLED);
+  EXPECT_EQ(Count(png, off, RGB(255, 0, 0)), 0);
+  EXPECT_EQ(Count(png, off, kBlack), 0);
+  const RECT inner{off.left + 3, off.top + 3, off.right - 3, off.bottom - 3};
+  EXPECT_GE(Count(png, inner, Sys(COLOR_GRAYTEXT)), 12);
   DestroyWindow(dialog);
+  DeleteObject(picture);
 }
 
 TEST_F(GalleryTest, CheckBoxesShowTheCheckMarkTheGreyStateAndTheSunkenBox) {

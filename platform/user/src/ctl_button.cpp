@@ -1,6 +1,7 @@
 // The button control: push buttons (default or not), check boxes (two and
 // three states), radio buttons, group boxes and owner-drawn buttons.
 #include "classic_look.h"
+#include "win/image.h"
 
 namespace mfp::user {
 namespace {
@@ -102,6 +103,24 @@ void RedrawDefault(Window* w) {
     if (c != w && c->cls == w->cls && TypeOf(c) == BS_DEFPUSHBUTTON) InvalidateRect(c->handle, nullptr, TRUE);
 }
 
+// A BS_BITMAP or BS_ICON button shows its picture centred in place of the
+// label, embossed when disabled.
+void DrawImage(HDC hdc, ButtonState* s, const RECT& area, bool disabled) {
+  SIZE size{0, 0};
+  const bool icon = s->imageType == IMAGE_ICON;
+  if (icon) {
+    if (const Image* picture = IconOf(static_cast<HICON>(s->image))) size = SIZE{picture->width, picture->height};
+  } else {
+    BITMAP bm{};
+    if (GetObjectW(s->image, sizeof bm, &bm)) size = SIZE{bm.bmWidth, bm.bmHeight};
+  }
+  if (size.cx <= 0 || size.cy <= 0) return;
+  const int x = area.left + (area.right - area.left - size.cx) / 2;
+  const int y = area.top + (area.bottom - area.top - size.cy) / 2;
+  DrawStateW(hdc, nullptr, nullptr, reinterpret_cast<LPARAM>(s->image), 0, x, y, size.cx, size.cy,
+             (icon ? DST_ICON : DST_BITMAP) | (disabled ? DSS_DISABLED : 0));
+}
+
 // Push button: a raised face (white and light grey above, black and shadow
 // below); the default or focused button has a black frame around it, inside
 // which a pressed button shows a flat shadow frame with its label one pixel
@@ -128,9 +147,13 @@ void PaintPushButton(Window* w, ButtonState* s, HDC hdc, bool disabled) {
     if (s->pushed || (pushLike && s->check)) shift = 1;
   }
   RECT label{client.left + 3 + shift, client.top + 3 + shift, client.right - 3 + shift, client.bottom - 3 + shift};
-  UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-  if (w->style & BS_MULTILINE) format = DT_CENTER | DT_WORDBREAK;
-  DrawLabel(hdc, w->text, label, format, disabled);
+  if ((w->style & (BS_BITMAP | BS_ICON)) && s->image) {
+    DrawImage(hdc, s, label, disabled);
+  } else {
+    UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    if (w->style & BS_MULTILINE) format = DT_CENTER | DT_WORDBREAK;
+    DrawLabel(hdc, w->text, label, format, disabled);
+  }
   if (s->focused) {
     RECT focus = client;
     InflateRect(&focus, framed ? -4 : -3, framed ? -4 : -3);

@@ -18,6 +18,8 @@
 #define IDC_PUSH_PRESSED 104
 #define IDC_PUSH_DISABLED 105
 #define IDC_PUSH_LIKE 106
+#define IDC_PUSH_IMAGE 107
+#define IDC_PUSH_IMAGE_DISABLED 108
 
 // Check boxes.
 #define IDC_CHECK_OFF 201

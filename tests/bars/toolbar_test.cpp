@@ -112,13 +112,15 @@ TEST_F(ToolbarTest, LaysOutButtonsAndSeparatorsAlongTheTop) {
 
 TEST_F(ToolbarTest, ClicksSendTheCommandAndCheckButtonsToggle) {
   Click(0);
-  Click(9);
+  EXPECT_TRUE(ui::ClickToolbarButton(toolbar, CMD_OPTIONS));
+  EXPECT_FALSE(ui::ClickToolbarButton(toolbar, 4242));
   EXPECT_EQ(log.commands, (std::vector<int>{CMD_CONNECT, CMD_OPTIONS}));
 
   // Disabled: no command. Pressed on one button, released on another: none.
   EXPECT_TRUE(SendMessageA(toolbar, TB_ENABLEBUTTON, CMD_CONNECT, FALSE));
   EXPECT_FALSE(SendMessageA(toolbar, TB_ISBUTTONENABLED, CMD_CONNECT, 0));
   Click(0);
+  EXPECT_FALSE(ui::ClickToolbarButton(toolbar, CMD_CONNECT));
   const POINT a = Center(3), b = Center(4);
   SendMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
   EXPECT_TRUE(SendMessageA(toolbar, TB_ISBUTTONPRESSED, CMD_SEND, 0));

@@ -544,6 +544,29 @@ LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace mfp::user
 
+namespace mfp::ui {
+
+bool ClickToolbarButton(HWND toolbar, int command) {
+  using namespace mfp::user;
+  Window* w = WindowOf(toolbar);
+  if (!w || !EqualNoCase(w->cls->name, TOOLBARCLASSNAMEW)) return false;
+  for (Window* p = w; p; p = p->parent)
+    if (!(p->style & WS_VISIBLE) || (p->style & WS_DISABLED)) return false;
+  const LRESULT index = SendMessageW(toolbar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
+  RECT r{};
+  if (index < 0 || !SendMessageW(toolbar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0) ||
+      !SendMessageW(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
+    return false;
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  SendMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  if (WindowOf(toolbar)) SendMessageW(toolbar, WM_LBUTTONUP, 0, at);
+  PumpQueue();
+  CollectGarbage();
+  return true;
+}
+
+}  // namespace mfp::ui
+
 using namespace mfp::user;
 
 extern "C" HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int bitmapCount, HINSTANCE bitmapModule,

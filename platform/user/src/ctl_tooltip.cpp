@@ -129,7 +129,8 @@ int Find(TooltipState* s, HWND hwnd, UINT_PTR id) {
 // ---- Watching TTF_SUBCLASS tool windows ------------------------------------------
 
 struct Watch {
-  LONG_PTR previous = 0;
+  WNDPROC previous = nullptr;
+  bool previousUnicode = true;
   std::vector<HWND> tips;
 };
 std::map<HWND, Watch>& Watches() {
@@ -144,7 +145,8 @@ bool IsMouseMessage(UINT msg) {
 LRESULT WatchProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto it = Watches().find(hwnd);
   if (it == Watches().end()) return DefWindowProcW(hwnd, msg, wp, lp);
-  const LONG_PTR previous = it->second.previous;
+  const WNDPROC previous = it->second.previous;
+  const bool previousUnicode = it->second.previousUnicode;
   if (IsMouseMessage(msg)) {
     if (msg == WM_MOUSEMOVE) {
       TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
@@ -156,19 +158,24 @@ LRESULT WatchProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     for (HWND tip : tips)
       if (WindowOf(tip)) SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
   }
-  const LRESULT result = CallWindowProcW(reinterpret_cast<LPVOID>(previous), hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY || (msg == WM_DESTROY && !WindowOf(hwnd))) Watches().erase(hwnd);
+  const LRESULT result = CallProc(previous, previousUnicode, hwnd, msg, wp, lp, true);
+  if (msg == WM_NCDESTROY) Watches().erase(hwnd);
   return result;
 }
 
+// Puts WatchProc in front of the window's procedure, which keeps its own
+// character set.
 void StartWatching(HWND tip, HWND target) {
-  if (!WindowOf(target)) return;
+  Window* w = WindowOf(target);
+  if (!w) return;
   auto it = Watches().find(target);
   if (it == Watches().end()) {
     Watch watch;
-    watch.previous = GetWindowLongPtrW(target, GWLP_WNDPROC);
+    watch.previous = w->proc;
+    watch.previousUnicode = w->unicode;
     it = Watches().emplace(target, watch).first;
-    SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchProc));
+    w->proc = &WatchProc;
+    w->unicode = true;
   }
   if (std::find(it->second.tips.begin(), it->second.tips.end(), tip) == it->second.tips.end())
     it->second.tips.push_back(tip);
@@ -183,8 +190,10 @@ void StopWatching(HWND tip, TooltipState* s, HWND target) {
   if (it == Watches().end()) return;
   auto& tips = it->second.tips;
   tips.erase(std::remove(tips.begin(), tips.end(), tip), tips.end());
-  if (tips.empty() && GetWindowLongPtrW(target, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WatchProc)) {
-    SetWindowLongPtrW(target, GWLP_WNDPROC, it->second.previous);
+  Window* w = WindowOf(target);
+  if (tips.empty() && w && w->proc == &WatchProc) {
+    w->proc = it->second.previous;
+    w->unicode = it->second.previousUnicode;
     Watches().erase(it);
   }
 }

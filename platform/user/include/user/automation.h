@@ -69,6 +69,9 @@ bool PressEnter(HWND window);
 bool PressEscape(HWND window);
 bool Click(HWND control);
 bool DoubleClick(HWND control);
+// Toolbar: clicks the button with this command id (it must be shown and
+// enabled), as the mouse would.
+bool ClickToolbarButton(HWND toolbar, int command);
 // Combo box: opens the list, chooses the item and closes the list.
 bool Choose(HWND combo, int index);
 bool Choose(HWND combo, std::string_view itemText);

@@ -54,7 +54,7 @@ inline LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITMENU: case WM_INITMENUPOPUP: case WM_COMMAND: case WM_CONTEXTMENU: case WM_SIZE:
     case WM_SETCURSOR: case WM_MOUSEHOVER: case WM_MOUSELEAVE: case WM_CAPTURECHANGED: case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP: case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: case WM_MOUSEMOVE: case WM_ENTERMENULOOP: case WM_EXITMENULOOP: case WM_MENUSELECT:
       g_recorder.seen.push_back(Seen{hwnd, msg, wp, lp});
       break;
     default: break;

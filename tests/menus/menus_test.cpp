@@ -308,7 +308,16 @@ TEST_F(Menus, TrackedPopupsAnswerOrPostTheChosenCommand) {
             IDM_PROPERTY);
   EXPECT_EQ(shown, row);
   EXPECT_EQ(g_recorder.Commands(), std::vector<int>{});  // answered, not sent
-  EXPECT_EQ(g_recorder.Only({WM_INITMENUPOPUP}).size(), 1u);
+  // The loop of a tracked popup (wParam TRUE) around its opening, closed
+  // with the closing mark of WM_MENUSELECT.
+  const auto loop = g_recorder.Only({WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP});
+  ASSERT_EQ(loop.size(), 4u);
+  EXPECT_EQ(loop[0].msg, static_cast<UINT>(WM_ENTERMENULOOP));
+  EXPECT_EQ(loop[0].wp, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(loop[1].msg, static_cast<UINT>(WM_INITMENUPOPUP));
+  EXPECT_EQ(loop[2].msg, static_cast<UINT>(WM_MENUSELECT));
+  EXPECT_EQ(HIWORD(loop[2].wp), 0xFFFF);
+  EXPECT_EQ(loop[3].msg, static_cast<UINT>(WM_EXITMENULOOP));
 
   ui::OnPopupMenu([](HMENU) { return static_cast<UINT>(IDM_ITEM_DOWN); });
   EXPECT_TRUE(TrackPopupMenu(row, TPM_RIGHTBUTTON, 150, 90, 0, main, nullptr));
@@ -328,7 +337,7 @@ TEST_F(Menus, TrackedPopupsAnswerOrPostTheChosenCommand) {
   g_recorder.seen.clear();
   ui::OnPopupMenu([](HMENU) { return static_cast<UINT>(IDM_PROPERTY); });
   EXPECT_EQ(TrackPopupMenu(row, TPM_RETURNCMD | TPM_NONOTIFY, 0, 0, 0, main, nullptr), IDM_PROPERTY);
-  EXPECT_TRUE(g_recorder.Only({WM_INITMENU, WM_INITMENUPOPUP}).empty());
+  EXPECT_TRUE(g_recorder.Only({WM_INITMENU, WM_INITMENUPOPUP, WM_ENTERMENULOOP, WM_EXITMENULOOP}).empty());
 
   // Without a script the popup is dismissed and the test told.
   EXPECT_EQ(TrackPopupMenu(row, TPM_RETURNCMD, 0, 0, 0, main, nullptr), 0);

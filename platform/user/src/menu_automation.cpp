@@ -66,6 +66,20 @@ std::vector<MenuItemRecord> Read(HMENU menu, int depth) {
   return out;
 }
 
+// Opens the popups on the way to `id` and answers whether the item can be
+// taken.
+bool OpenPath(HWND window, HMENU bar, UINT id, const std::vector<MenuStep>& path) {
+  Send(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0, true);
+  HMENU level = bar;
+  for (const MenuStep& step : path) {
+    // A greyed popup does not open.
+    if (!WindowOf(window) || !Usable(level, static_cast<UINT>(step.position), MF_BYPOSITION)) return false;
+    Send(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(step.menu), MAKELPARAM(step.position, FALSE), true);
+    level = step.menu;
+  }
+  return WindowOf(window) && IsMenu(level) && Usable(level, id, MF_BYCOMMAND);
+}
+
 }  // namespace
 
 bool ChooseMenuItem(HWND window, UINT id) {
@@ -74,18 +88,11 @@ bool ChooseMenuItem(HWND window, UINT id) {
   HMENU bar = w->parent ? nullptr : w->menu;
   std::vector<MenuStep> path;
   if (!bar || !IsMenu(bar) || !PathTo(bar, id, &path)) return false;
-  Send(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0, true);
-  HMENU level = bar;
-  for (const MenuStep& step : path) {
-    // A greyed popup does not open.
-    if (!WindowOf(window) || !Usable(level, static_cast<UINT>(step.position), MF_BYPOSITION)) {
-      Settle();
-      return false;
-    }
-    Send(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(step.menu), MAKELPARAM(step.position, FALSE), true);
-    level = step.menu;
+  bool chosen = false;
+  {
+    MenuLoopNotice loop(window, false, true);
+    chosen = OpenPath(window, bar, id, path);
   }
-  const bool chosen = WindowOf(window) && IsMenu(level) && Usable(level, id, MF_BYCOMMAND);
   if (chosen) PostMenuCommand(window, id);
   Settle();
   return chosen;

@@ -173,11 +173,18 @@ void PaintMenuBar(Window* top) {
   FillRect(hdc, &strip, GetSysColorBrush(COLOR_MENU));
   const RECT line{0, kMenuBarHeight - 1, width, kMenuBarHeight};
   FillRect(hdc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+  const int open = OpenBarItem(top);
   for (int i = 0; i < static_cast<int>(bar->items.size()); ++i) {
     const MenuItem& it = bar->items[static_cast<std::size_t>(i)];
     RECT r = BarItemRect(top, i);
     OffsetRect(&r, -top->rect.left, -top->rect.top);
     r.bottom -= 1;
+    // The item whose popup is open looks pressed.
+    if (i == open) {
+      RECT pressed = r;
+      DrawEdge(hdc, &pressed, BDR_SUNKENOUTER, BF_RECT);
+      OffsetRect(&r, 1, 1);
+    }
     DrawLabel(hdc, it.text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, (it.state & (MF_GRAYED | MF_DISABLED)) != 0);
   }
   DeleteDC(hdc);

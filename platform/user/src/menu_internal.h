@@ -56,6 +56,26 @@ SIZE PopupSize(HMENU menu);
 // The screen rectangle of an item of the window's bar.
 RECT BarItemRect(Window* top, int position);
 
+// While alive, the owner is inside a menu loop: WM_ENTERMENULOOP on
+// entry, and on leaving WM_MENUSELECT with the closing mark (0xFFFF, no
+// menu) and WM_EXITMENULOOP; wParam TRUE for a tracked popup. Inactive
+// (nothing sent) when `notify` is false.
+class MenuLoopNotice {
+ public:
+  MenuLoopNotice(HWND owner, bool tracked, bool notify);
+  ~MenuLoopNotice();
+  MenuLoopNotice(const MenuLoopNotice&) = delete;
+  MenuLoopNotice& operator=(const MenuLoopNotice&) = delete;
+
+ private:
+  HWND owner_;
+  bool tracked_;
+  bool notify_;
+};
+
+// The bar item whose popup is open over `top`, -1 for none.
+int OpenBarItem(Window* top);
+
 // Runs one popup modally for `owner`: the opening messages, the popup
 // script, the chosen item's checks. Answers the chosen id, 0 for none.
 // `barPosition` >= 0: the popup is that item of the owner's bar.

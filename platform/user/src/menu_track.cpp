@@ -12,7 +12,8 @@ namespace {
 struct OpenPopup {
   HWND owner;
   HMENU menu;
-  POINT screen;  // top-left corner
+  POINT screen;      // top-left corner
+  int barPosition;   // the bar item it hangs from, -1 for a tracked popup
 };
 
 std::vector<OpenPopup>& Open() {
@@ -41,8 +42,28 @@ void PostMenuCommand(HWND owner, UINT id) {
   if (WindowOf(owner)) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
+MenuLoopNotice::MenuLoopNotice(HWND owner, bool tracked, bool notify)
+    : owner_(owner), tracked_(tracked), notify_(notify) {
+  if (notify_ && WindowOf(owner_)) Send(owner_, WM_ENTERMENULOOP, tracked_ ? TRUE : FALSE, 0, true);
+}
+
+MenuLoopNotice::~MenuLoopNotice() {
+  if (!notify_ || !WindowOf(owner_)) return;
+  Send(owner_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0, true);
+  if (WindowOf(owner_)) Send(owner_, WM_EXITMENULOOP, tracked_ ? TRUE : FALSE, 0, true);
+}
+
+int OpenBarItem(Window* top) {
+  for (const OpenPopup& p : Open()) {
+    Window* w = WindowOf(p.owner);
+    if (w && w == top && p.barPosition >= 0) return p.barPosition;
+  }
+  return -1;
+}
+
 UINT RunPopup(HWND owner, HMENU popup, UINT flags, POINT screen, int barPosition) {
   const bool notify = !(flags & TPM_NONOTIFY);
+  MenuLoopNotice loop(owner, barPosition < 0, notify);
   if (notify) {
     Window* w = WindowOf(owner);
     const HMENU initial = barPosition >= 0 && w ? w->menu : popup;
@@ -59,7 +80,7 @@ UINT RunPopup(HWND owner, HMENU popup, UINT flags, POINT screen, int barPosition
   }
   auto script = std::move(Scripts().front());
   Scripts().pop_front();
-  Open().push_back(OpenPopup{owner, popup, Align(screen, PopupSize(popup), flags)});
+  Open().push_back(OpenPopup{owner, popup, Align(screen, PopupSize(popup), flags), barPosition});
   const UINT chosen = script(popup);
   Open().pop_back();
   CollectGarbage();

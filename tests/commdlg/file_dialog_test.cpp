@@ -257,6 +257,18 @@ TEST_F(FileDialogTest, HookSeesTheRecordAndMessagesFirst) {
   EXPECT_EQ(std::string(file), folder + "/a.DAT");
 }
 
+TEST_F(FileDialogTest, CallersTemplateReplacesTheDialog) {
+  OPENFILENAMEA ofn = Record(nullptr, OFN_ENABLETEMPLATE);
+  ofn.hInstance = module;
+  ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_OPEN_SMALL);
+  ui::OnDialog("Pick", [](HWND d) {
+    EXPECT_EQ(ui::Items(ui::FindControl(d, lst1)).size(), 5u);
+    ui::DoubleClickRow(ui::FindControl(d, lst1), 3);
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(std::string(file), folder + "/a.DAT");
+}
+
 TEST_F(FileDialogTest, TooSmallBufferTellsTheSizeNeededInItsFirstTwoBytes) {
   OPENFILENAMEA ofn = Record("Open", 0);
   ofn.nMaxFile = 8;

@@ -40,7 +40,11 @@ struct FileRequest {
   std::u16string title;
   std::u16string defExt;
   LPOFNHOOKPROC hook = nullptr;  // with OFN_ENABLEHOOK
+  HINSTANCE templateInstance = nullptr;  // the caller's template replaces ours
+  LPCWSTR templateOrdinal = nullptr;
+  std::u16string templateName;
   LPARAM record = 0;             // the caller's record, for the hook
+  bool titleGiven = false;       // a caller's template keeps its caption otherwise
 };
 
 struct FileSession {
@@ -298,6 +302,7 @@ void OnList(HWND d, FileSession& s, int code) {
 
 BOOL OnInit(HWND d, FileSession* s) {
   Attach(d, s);
+  if (s->req.titleGiven) SetWindowTextW(d, s->req.title.c_str());
   HWND types = GetDlgItem(d, cmb1);
   for (const Filter& f : s->req.filters)
     SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
@@ -348,6 +353,10 @@ INT_PTR FileDialogProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 INT_PTR RunDialog(FileSession& s) {
+  if (s.req.templateInstance) {
+    LPCWSTR name = s.req.templateOrdinal ? s.req.templateOrdinal : s.req.templateName.c_str();
+    return DialogBoxParamW(s.req.templateInstance, name, s.req.owner, FileDialogProc, reinterpret_cast<LPARAM>(&s));
+  }
   TemplateBuilder t(s.req.title, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 280, 168);
   const DWORD tab = WS_VISIBLE | WS_TABSTOP;
   t.Add(stc4, u"Static", u"Look &in:", WS_VISIBLE | SS_LEFT, 7, 8, 48, 8);
@@ -460,13 +469,19 @@ bool ReadRequest(const Record* ofn, bool save, FileRequest* req) {
     return false;
   }
   if (ofn->Flags & OFN_ENABLETEMPLATE) {
-    std::u16string name;
     LPCWSTR n = reinterpret_cast<LPCWSTR>(ofn->lpTemplateName);
     if (!IS_INTRESOURCE(ofn->lpTemplateName)) {
-      BoundedText(ofn->lpTemplateName, kMaxFilterUnits, &name);
-      n = name.c_str();
+      BoundedText(ofn->lpTemplateName, kMaxFilterUnits, &req->templateName);
+      n = req->templateName.c_str();
     }
     if (!CheckCallerTemplate(ofn->hInstance, n)) return false;
+    // Without OFN_EXPLORER the caller's template is the whole dialog, with
+    // the standard ids; an Explorer-style template would add controls to
+    // ours, which this dialog does not offer, so ours is shown alone.
+    if (!(ofn->Flags & OFN_EXPLORER)) {
+      req->templateInstance = ofn->hInstance;
+      req->templateOrdinal = IS_INTRESOURCE(ofn->lpTemplateName) ? n : nullptr;
+    }
   }
   if (ofn->Flags & OFN_ENABLEHOOK) {
     req->hook = ofn->lpfnHook;
@@ -497,6 +512,7 @@ bool ReadRequest(const Record* ofn, bool save, FileRequest* req) {
   // leading dot is not part of it.
   if (!defExt.empty() && defExt[0] == u'.') defExt.erase(0, 1);
   req->defExt = defExt.substr(0, 3);
+  req->titleGiven = !req->title.empty();
   if (req->title.empty()) req->title = save ? u"Save As" : u"Open";
   return true;
 }

@@ -3,3 +3,4 @@
 
 #define IDD_WMFONT 913
 #define IDD_SETUP_PRINT 200
+#define IDD_OPEN_SMALL 201

@@ -1,5 +1,8 @@
 // The font dialog with its own layout and with a caller's template and hook,
 // as the watermark editor opens it.
+#include <iostream>
+#include <sstream>
+
 #include "fixture.h"
 
 namespace {
@@ -145,6 +148,23 @@ TEST_F(FontDialogTest, FixedPitchOnlyOffersMonospacedFacesAndUnknownFacesAreRefu
   });
   ASSERT_TRUE(ChooseFontW(&cf));
   EXPECT_EQ(Face(lf), u"DejaVu Sans Mono");
+}
+
+TEST_F(FontDialogTest, TerminalModeReadsFaceStyleAndSize) {
+  ui::SetMode(ui::Mode::kTerminal);
+  std::istringstream input("courier new, bold, 300\ncourier new, bold, 14\n");
+  std::streambuf* saved = std::cin.rdbuf(input.rdbuf());
+  CHOOSEFONTW cf = Record(CF_SCREENFONTS | CF_LIMITSIZE);
+  cf.nSizeMin = 8;
+  cf.nSizeMax = 72;
+  const BOOL ok = ChooseFontW(&cf);
+  std::cin.rdbuf(saved);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Face(lf), u"Courier New");
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_EQ(cf.iPointSize, 140);
+  ASSERT_EQ(ui::MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui::MessageBoxes()[0].text, "Size must be between 8 and 72 points.");
 }
 
 TEST_F(FontDialogTest, DamagedRecordsAreRefusedWithTheirCodes) {

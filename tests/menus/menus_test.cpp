@@ -2,6 +2,8 @@
 // area, choosing through the bar, tracked popups, context menus and the
 // keyboard's way into the bar.
 #include <cstring>
+#include <iostream>
+#include <sstream>
 
 #include "fixture.h"
 
@@ -346,6 +348,26 @@ TEST_F(Menus, TrackedPopupsAnswerOrPostTheChosenCommand) {
   ui::OnPopupMenu([](HMENU) { return static_cast<UINT>(IDM_OPEN); });
   EXPECT_EQ(TrackPopupMenu(row, TPM_RETURNCMD, 0, 0, 0, main, nullptr), 0);
   EXPECT_EQ(Failures().size(), 1u);
+  DestroyMenu(context);
+}
+
+TEST_F(Menus, InTerminalModeThePersonAtTheTerminalChooses) {
+  HWND main = MakeMain(false);
+  HMENU context = LoadMenuW(module, MAKEINTRESOURCEW(IDM_CONTEXT));
+  ui::SetMode(ui::Mode::kTerminal);
+  std::istringstream in("2\n\n");
+  std::ostringstream out;
+  std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
+  std::streambuf* oldErr = std::cerr.rdbuf(out.rdbuf());
+  const BOOL first = TrackPopupMenu(GetSubMenu(context, 0), TPM_RETURNCMD, 0, 0, 0, main, nullptr);
+  const BOOL second = TrackPopupMenu(GetSubMenu(context, 0), TPM_RETURNCMD, 0, 0, 0, main, nullptr);
+  std::cin.rdbuf(oldIn);
+  std::cerr.rdbuf(oldErr);
+  ui::SetMode(ui::Mode::kHeadless);
+  EXPECT_EQ(first, IDM_PROPERTY);  // the greyed item is not offered
+  EXPECT_EQ(second, 0);            // an empty answer dismisses
+  EXPECT_NE(out.str().find("[2] Property"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("Upload"), std::string::npos);
   DestroyMenu(context);
 }
 

@@ -395,7 +395,7 @@ extern "C" BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const M
   if (!it) return FALSE;
   if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu != it->sub) {
     if (info->hSubMenu && !MayAttach(holder->handle, info->hSubMenu)) return FALSE;
-    it->sub = info->hSubMenu;  // the popup it opened before is left alone, as documented
+    it->sub = info->hSubMenu;  // the popup it opened before stays, for the caller to destroy
   }
   if (info->fMask & (MIIM_TYPE | MIIM_FTYPE)) it->type = info->fType;
   if (info->fMask & MIIM_STATE) it->state = info->fState & (MFS_GRAYED | MFS_CHECKED | MFS_HILITE | MFS_DEFAULT);

@@ -1,7 +1,9 @@
 // The menu loop: popups opened from the bar or by TrackPopupMenu, the
 // messages that tell the owner about them, and the script that answers
 // them in place of a person.
+#include <cstdlib>
 #include <deque>
+#include <iostream>
 
 #include "menu_internal.h"
 #include "win/error.h"
@@ -26,6 +28,32 @@ std::deque<std::function<UINT(HMENU)>>& Scripts() {
 }
 
 bool Usable(const MenuItem& it) { return !(it.state & (MF_GRAYED | MF_DISABLED)) && !(it.type & MF_SEPARATOR); }
+
+// Lists the items a person could take, popups flattened with their path.
+void Choices(HMENU menu, const std::string& path, int depth, std::vector<std::pair<std::string, UINT>>* out) {
+  Menu* m = depth <= kMaxMenuDepth ? MenuOf(menu) : nullptr;
+  if (!m) return;
+  for (const MenuItem& it : m->items) {
+    if (!Usable(it)) continue;
+    const std::string label = path + ToUtf8(DisplayText(it.text.substr(0, it.text.find(u'\t')), nullptr));
+    if (it.sub) Choices(it.sub, label + " > ", depth + 1, out);
+    else out->emplace_back(label, it.id);
+  }
+}
+
+// Terminal mode: the menu is printed on standard error and a number read
+// from standard input; an empty line or the end of input dismisses it.
+UINT AskTerminal(HMENU popup) {
+  std::vector<std::pair<std::string, UINT>> choices;
+  Choices(popup, "", 1, &choices);
+  std::cerr << "menu:\n";
+  for (std::size_t i = 0; i < choices.size(); ++i) std::cerr << "  [" << i + 1 << "] " << choices[i].first << "\n";
+  std::cerr << "  > " << std::flush;
+  std::string line;
+  if (!std::getline(std::cin, line) || line.empty()) return 0;
+  const int n = std::atoi(line.c_str());
+  return n >= 1 && static_cast<std::size_t>(n) <= choices.size() ? choices[static_cast<std::size_t>(n) - 1].second : 0;
+}
 
 // Where a popup of the given size goes for a point and TPM_ alignment.
 POINT Align(POINT at, SIZE size, UINT flags) {
@@ -73,13 +101,16 @@ UINT RunPopup(HWND owner, HMENU popup, UINT flags, POINT screen, int barPosition
            MAKELPARAM(barPosition >= 0 ? barPosition : 0, FALSE), true);
   }
   if (!WindowOf(owner) || !IsMenu(popup)) return 0;
-  if (Scripts().empty()) {
-    if (ui::GetMode() == ui::Mode::kHeadless)
-      RecordFailure("popup menu opened with no script to answer it (ui::OnPopupMenu)");
+  std::function<UINT(HMENU)> script;
+  if (!Scripts().empty()) {
+    script = std::move(Scripts().front());
+    Scripts().pop_front();
+  } else if (ui::GetMode() == ui::Mode::kTerminal) {
+    script = AskTerminal;
+  } else {
+    RecordFailure("popup menu opened with no script to answer it (ui::OnPopupMenu)");
     return 0;
   }
-  auto script = std::move(Scripts().front());
-  Scripts().pop_front();
   Open().push_back(OpenPopup{owner, popup, Align(screen, PopupSize(popup), flags), barPosition});
   const UINT chosen = script(popup);
   Open().pop_back();

@@ -149,8 +149,9 @@ bool RenderToPng(HWND hwnd, const char* path);
 // from the keyboard), `script` runs with the open menu and answers the id
 // of the item to choose (its popups are opened on the way), or 0 to
 // dismiss the menu. A greyed or disabled item is not taken. Scripts are
-// used once, in order; a popup that opens with none left in headless mode
-// is dismissed and a failure recorded. The open popup shows in RenderToPng.
+// used once, in order; a popup that opens with none left is dismissed with
+// a failure recorded in headless mode, and offered at the terminal in
+// terminal mode. The open popup shows in RenderToPng.
 void OnPopupMenu(std::function<UINT(HMENU menu)> script);
 // Chooses an item through the window's menu bar as a person would:
 // WM_INITMENU, WM_INITMENUPOPUP for each popup on the way, then WM_COMMAND.

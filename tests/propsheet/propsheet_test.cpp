@@ -308,3 +308,97 @@ TEST_F(SheetTest, PagesHandedToAFailingSheetAreReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+INT_PTR AnsiPageProc(HWND page, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    // An ANSI page gets its ANSI record.
+    const auto* psp = reinterpret_cast<PROPSHEETPAGEA*>(lp);
+    SetDlgItemTextA(page, IDC_NAME, reinterpret_cast<const char*>(psp->lParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(SheetTest, TheProgramSteersTheSheet) {
+  Book book;
+  auto pages = PageRecords(module, &book);
+  auto header = SheetHeader(module, pages, PSH_USEPSTARTPAGE);
+  header.pStartPage = u"Quality";
+  ui::OnDialog(kSheetTitle, [&](HWND sheet) {
+    EXPECT_EQ(ui::CurrentPageIndex(sheet), 2);
+    PropSheet_SetTitle(sheet, PSH_PROPTITLE, u"Fax");
+    EXPECT_EQ(ui::Text(sheet), "Fax Properties");
+    PropSheet_SetTitle(sheet, 0, MAKEINTRESOURCEW(IDS_PAPER));
+    EXPECT_EQ(ui::Text(sheet), "Paper");
+    EXPECT_TRUE(PropSheet_SetCurSel(sheet, nullptr, 0));
+    EXPECT_EQ(ui::CurrentPageIndex(sheet), 0);
+    EXPECT_EQ(PropSheet_HwndToIndex(sheet, ui::CurrentPage(sheet)), 0);
+    EXPECT_EQ(PropSheet_PageToIndex(sheet, PropSheet_IndexToPage(sheet, 2)), 2);
+    EXPECT_FALSE(PropSheet_SetCurSel(sheet, nullptr, 5));
+    // After a change that cannot be undone Cancel is greyed and OK closes.
+    PropSheet_CancelToClose(sheet);
+    ui::PumpMessages();
+    EXPECT_FALSE(ui::IsEnabled(GetDlgItem(sheet, IDCANCEL)));
+    EXPECT_EQ(ui::Text(GetDlgItem(sheet, IDOK)), "Close");
+    EXPECT_TRUE(ui::Close(sheet));  // the close box does nothing now
+    EXPECT_TRUE(ui::IsVisible(sheet));
+    PropSheet_RestartWindows(sheet);
+    EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDOK)));
+  });
+  EXPECT_EQ(PropertySheetW(&header), ID_PSRESTARTWINDOWS);
+}
+
+TEST_F(SheetTest, AnsiSheetsAndPages) {
+  PROPSHEETPAGEA page{};
+  page.dwSize = PROPSHEETPAGEA_V1_SIZE;
+  page.dwFlags = PSP_USETITLE;
+  page.hInstance = module;
+  page.pszTitle = "Allgemein";
+  page.pfnDlgProc = AnsiPageProc;
+  page.lParam = reinterpret_cast<LPARAM>("Gr\xfc\xdf");  // Latin-1 text
+  page.pszTemplate = MAKEINTRESOURCEA(IDD_GENERAL);
+  PROPSHEETHEADERA header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+  header.pszCaption = "Drucker";
+  header.nPages = 1;
+  header.ppsp = &page;
+  ui::OnDialog("Drucker", [&](HWND sheet) {
+    EXPECT_EQ(ui::Tabs(PropSheet_GetTabControl(sheet)), (std::vector<std::string>{"Allgemein"}));
+    EXPECT_EQ(ui::Text(GetDlgItem(ui::CurrentPage(sheet), IDC_NAME)), "Gr\xc3\xbc\xc3\x9f");
+    EXPECT_TRUE(ui::PressEscape(sheet));
+  });
+  EXPECT_EQ(PropertySheetA(&header), 0);
+}
+
+TEST_F(SheetTest, AModelessSheetMayBeDestroyedByItsPageWhileApplying) {
+  // As a settings sheet does: the page that applies last destroys the
+  // sheet once nothing is left changed.
+  struct Local {
+    static INT_PTR Proc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
+      if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == PSN_APPLY &&
+          reinterpret_cast<const PSHNOTIFY*>(lp)->lParam) {
+        const INT_PTR r = PageProc(page, msg, wp, lp);
+        DestroyWindow(GetParent(page));
+        return r;
+      }
+      return PageProc(page, msg, wp, lp);
+    }
+  };
+  Book book;
+  auto pages = PageRecords(module, &book);
+  pages[0].pfnDlgProc = Local::Proc;
+  auto header = SheetHeader(module, pages, PSH_MODELESS);
+  auto* sheet = reinterpret_cast<HWND>(PropertySheetW(&header));
+  ASSERT_TRUE(IsWindow(sheet));
+  ASSERT_TRUE(ui::SelectPage(sheet, 1));
+  book.Clear();
+  EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDOK)));
+  EXPECT_FALSE(IsWindow(sheet));
+  // The sheet went away while it applied: the pages after it were not told.
+  EXPECT_EQ(book.log, (std::vector<std::string>{"KILLACTIVE Paper", "APPLY General 1"}));
+}
+
+}  // namespace

@@ -46,9 +46,10 @@ extern "C" BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
                            ? SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
                            : 0;
   // Ctrl+Tab and Ctrl+Page Down / Page Up turn the pages of a property sheet.
-  if (msg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
+  if (msg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && IsPropertySheet(dialog) &&
       (msg->wParam == VK_TAB || msg->wParam == VK_NEXT || msg->wParam == VK_PRIOR)) {
-    const BOOL back = msg->wParam == VK_PRIOR || (msg->wParam == VK_TAB && ShiftDown());
+    const bool shift = ShiftDown() || (GetKeyState(VK_SHIFT) & 0x8000);
+    const BOOL back = msg->wParam == VK_PRIOR || (msg->wParam == VK_TAB && shift);
     if (SendMessageW(dialog, kMsgSheetNextPage, static_cast<WPARAM>(back), 0)) return TRUE;
   }
   if (msg->message == WM_KEYDOWN && !(code & DLGC_WANTALLKEYS)) {

@@ -768,6 +768,9 @@ INT_PTR ShowSheet(const HeaderView& h, bool unicode) {
 }
 
 }  // namespace
+
+bool IsPropertySheet(HWND hwnd) { return SheetOf(hwnd) != nullptr; }
+
 }  // namespace mfp::user
 
 using namespace mfp::user;

@@ -5,9 +5,11 @@
 
 namespace mfp::user {
 
-// Ctrl+Tab (wParam FALSE) or Ctrl+Shift+Tab (TRUE) reached a dialog: a
-// property sheet moves to the next or previous page and answers TRUE;
-// other dialogs answer 0.
+// Ctrl+Tab (wParam FALSE) or Ctrl+Shift+Tab (TRUE) reached a property
+// sheet: it moves to the next or previous page and answers TRUE.
 constexpr UINT kMsgSheetNextPage = WM_USER + 0x7F40;
+
+// Whether the window is a property sheet's dialog.
+bool IsPropertySheet(HWND hwnd);
 
 }  // namespace mfp::user

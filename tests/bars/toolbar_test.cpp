@@ -308,6 +308,22 @@ TEST_F(ToolbarTest, TooltipShowsTheParentsTextAfterTheDelay) {
 
 // ---- The tooltip control on its own ----------------------------------------------------
 
+// A Unicode window that answers TTN_GETDISPINFOW in szText and keeps the
+// answer (TTF_DI_SETITEM), counting the questions.
+int g_wideAsks = 0;
+LRESULT WideOwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == TTN_GETDISPINFOW) {
+    auto* di = reinterpret_cast<NMTTDISPINFOW*>(lp);
+    ++g_wideAsks;
+    const std::u16string text = u"Wide tip " + std::u16string(1, static_cast<char16_t>(u'0' + di->hdr.idFrom));
+    text.copy(di->szText, text.size());
+    di->szText[text.size()] = 0;
+    di->uFlags |= TTF_DI_SETITEM;
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
 class TooltipTest : public BarsTest {
  protected:
   void SetUp() override {
@@ -427,6 +443,56 @@ TEST_F(TooltipTest, RectangleToolsFromRelayedMessagesAndBadRecords) {
   bad.hwnd = reinterpret_cast<HWND>(0x1234);
   EXPECT_FALSE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&bad)));
   EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+}
+
+TEST_F(TooltipTest, AsksAUnicodeWindowOnceWhenItKeepsTheTextAndWrapsAtTheMaximumWidth) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = WideOwnerProc;
+  wc.lpszClassName = u"WideOwner";
+  RegisterClassW(&wc);
+  HWND owner = CreateWindowExW(0, u"WideOwner", u"", WS_CHILD | WS_VISIBLE, 200, 0, 100, 100, frame, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = owner;
+  ti.uId = 5;
+  ti.rect = RECT{0, 0, 100, 100};
+  ti.lpszText = LPSTR_TEXTCALLBACKW;
+  ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)));
+  g_wideAsks = 0;
+  for (int round = 0; round < 2; ++round) {
+    MSG m{owner, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), 0, POINT{}};
+    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    ui::AdvanceClock(600);
+    EXPECT_EQ(ui::TooltipText(), "Wide tip 5");
+    m.message = WM_MOUSELEAVE;
+    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  }
+  EXPECT_EQ(g_wideAsks, 1);
+
+  // A long text on one line, then wrapped inside the maximum width.
+  TOOLINFOW update = ti;
+  update.lpszText = const_cast<LPWSTR>(u"a rather long text that wraps onto several lines");
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&update));
+  RECT single{}, wrapped{};
+  MSG m{owner, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), 0, POINT{}};
+  SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  ui::AdvanceClock(600);
+  GetWindowRect(tip, &single);
+  SendMessageW(tip, TTM_POP, 0, 0);
+  EXPECT_EQ(SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 80), -1);
+  m.message = WM_MOUSELEAVE;
+  SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  m.message = WM_MOUSEMOVE;
+  SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  ui::AdvanceClock(600);
+  GetWindowRect(tip, &wrapped);
+  EXPECT_GT(single.right - single.left, 150);
+  EXPECT_LE(wrapped.right - wrapped.left, 80 + 10);
+  EXPECT_GE(wrapped.bottom - wrapped.top, 2 * (single.bottom - single.top) - 8);
+  Png png(tip, "bars_tooltip_wrapped.png");
+  EXPECT_TRUE(png.ok());
 }
 
 }  // namespace

@@ -155,8 +155,9 @@ void Paint(Window* w, StatusState* s, HDC hdc) {
   FillRect(hdc, &c, GetSysColorBrush(COLOR_BTNFACE));
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
+  // A copy: the parent may change the parts while it draws one of them.
   std::vector<Part> one;
-  const std::vector<Part>& parts = Shown(s, one);
+  const std::vector<Part> parts = Shown(s, one);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Part& p = parts[i];
     RECT r = PartRect(w, parts, i);

@@ -207,8 +207,11 @@ bool WantsUnicode(HWND hwnd) {
   return !w || (w->isDialog ? w->dlgUnicode : w->unicode);
 }
 
-// The text of tool `t` now: its own, or the answer of its window.
-std::u16string TextOf(HWND tip, Tool& t) {
+// The text of tool `index` now: its own, or the answer of its window. The
+// window may add or remove tools while it answers.
+std::u16string TextOf(HWND tip, TooltipState* s, std::size_t index) {
+  if (index >= s->tools.size()) return {};
+  const Tool t = s->tools[index];
   if (!t.callback) return t.text;
   std::u16string text;
   HINSTANCE hinst = t.hinst;
@@ -246,8 +249,10 @@ std::u16string TextOf(HWND tip, Tool& t) {
     else text = ReadBounded(r, kMaxText);
   }
   if (setItem) {
-    t.text = text;
-    t.callback = false;
+    if (const int now = Find(s, t.hwnd, t.id); now >= 0) {
+      s->tools[static_cast<std::size_t>(now)].text = text;
+      s->tools[static_cast<std::size_t>(now)].callback = false;
+    }
   }
   return text;
 }
@@ -284,10 +289,12 @@ void Pop(HWND hwnd, TooltipState* s) {
 void Show(HWND hwnd, TooltipState* s, int index) {
   Window* w = WindowOf(hwnd);
   if (!w || index < 0 || static_cast<std::size_t>(index) >= s->tools.size()) return;
-  Tool& t = s->tools[static_cast<std::size_t>(index)];
-  const HWND toolHwnd = t.hwnd;
-  const std::u16string text = TextOf(hwnd, t);
+  const HWND toolHwnd = s->tools[static_cast<std::size_t>(index)].hwnd;
+  const UINT_PTR toolId = s->tools[static_cast<std::size_t>(index)].id;
+  const std::u16string text = TextOf(hwnd, s, static_cast<std::size_t>(index));
   if (!WindowOf(hwnd) || text.empty()) return;
+  index = Find(s, toolHwnd, toolId);
+  if (index < 0) return;
   w->text = text;
   const SIZE size = Measure(w, s, text);
   POINT at{};
@@ -411,7 +418,7 @@ LRESULT GetText(HWND hwnd, TooltipState* s, WPARAM wp, LPARAM lp, bool wide) {
   const int size = wp ? static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFF)) : 80;
   const std::u16string text =
       i < 0 ? std::u16string() : s->tools[static_cast<std::size_t>(i)].callback
-                                      ? TextOf(hwnd, s->tools[static_cast<std::size_t>(i)])
+                                      ? TextOf(hwnd, s, static_cast<std::size_t>(i))
                                       : s->tools[static_cast<std::size_t>(i)].text;
   if (wide) {
     auto* info = reinterpret_cast<TOOLINFOW*>(lp);
@@ -465,7 +472,7 @@ LRESULT TooltipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       t.text = r.resource ? LoadText(r.hinst, r.resourceId) : r.text;
       if (r.resource) t.hinst = r.hinst;
       if (s->shown == i) {
-        w->text = TextOf(hwnd, t);
+        w->text = TextOf(hwnd, s, static_cast<std::size_t>(i));
         InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;

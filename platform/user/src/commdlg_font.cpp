@@ -3,6 +3,7 @@
 // the chosen font. The caller may bring its own template (CF_ENABLETEMPLATE)
 // with the standard control ids and a hook that sees the dialog's messages
 // first (CF_ENABLEHOOK).
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -386,7 +387,11 @@ void StartSession(FontSession& s) {
     for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) name += lf.lfFaceName[i];
     if (const Face* f = FindFace(s, name)) s.face = f->name;
     s.style = (lf.lfWeight >= FW_SEMIBOLD ? 2 : 0) + (lf.lfItalic ? 1 : 0);
-    if (lf.lfHeight != 0) s.points = MulDiv(std::abs(lf.lfHeight), 72, s.logPixels);
+    // Any height is taken, the most negative one as well.
+    if (lf.lfHeight != 0) {
+      const long long pixels = std::min(std::llabs(static_cast<long long>(lf.lfHeight)), 100000LL);
+      s.points = std::clamp(MulDiv(static_cast<int>(pixels), 72, s.logPixels), 1, 1638);
+    }
     s.underline = lf.lfUnderline != 0;
     s.strikeOut = lf.lfStrikeOut != 0;
   }

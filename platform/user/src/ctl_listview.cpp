@@ -49,6 +49,8 @@ struct ListState : ControlState {
   COLORREF textBk = CLR_DEFAULT;
   UINT callbackMask = 0;
   bool focused = false;
+  LineCache line;
+  RECT headerRect{-1, -1, -1, -1};  // where the header was last put
 };
 
 constexpr int kCellMargin = 6;
@@ -69,7 +71,9 @@ RECT Inner(Window* w) {
 
 bool ShowsHeader(Window* w) { return !(w->style & LVS_NOCOLUMNHEADER); }
 
-int HeaderHeight(Window* w) { return ShowsHeader(w) ? LineHeight(w) + 7 : 0; }
+int HeaderHeight(Window* w) {
+  return ShowsHeader(w) ? LineHeight(w, &StateOf<ListState>(w)->line) + 7 : 0;
+}
 
 // Where rows are drawn: inside the border, under the header, left of the
 // scroll bar.
@@ -82,7 +86,7 @@ RECT RowsArea(Window* w) {
 }
 
 int RowHeight(Window* w, ListState* s) {
-  int h = LineHeight(w) + 2;
+  int h = LineHeight(w, &s->line) + 2;
   int cx = 0, cy = 0;
   if (s->small && ImageList_GetIconSize(s->small, &cx, &cy)) h = std::max(h, cy);
   return h + ((s->exStyle & LVS_EX_GRIDLINES) ? 1 : 0);
@@ -136,7 +140,11 @@ void Layout(Window* w, ListState* s) {
   if (s->header) {
     const RECT in = Inner(w);
     const int right = in.right - (HasBar(w) ? kBarWidth : 0);
-    MoveWindow(s->header, in.left, in.top, std::max(0, right - static_cast<int>(in.left)), HeaderHeight(w), TRUE);
+    const RECT place{in.left, in.top, std::max(in.left, static_cast<LONG>(right)), in.top + HeaderHeight(w)};
+    if (!EqualRect(&place, &s->headerRect)) {
+      s->headerRect = place;
+      MoveWindow(s->header, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+    }
   }
   if (old != s->top) InvalidateRect(w->handle, nullptr, TRUE);
 }

@@ -28,6 +28,14 @@ int LineHeight(Window* w) {
   return tm.tmHeight > 0 ? tm.tmHeight : 13;
 }
 
+int LineHeight(Window* w, LineCache* cache) {
+  HFONT font = FontOf(w);
+  if (cache->height > 0 && cache->font == font) return cache->height;
+  cache->font = font;
+  cache->height = LineHeight(w);
+  return cache->height;
+}
+
 int TextWidth(HDC hdc, std::u16string_view text) {
   SIZE size{};
   GetTextExtentPoint32W(hdc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &size);

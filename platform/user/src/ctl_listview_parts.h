@@ -22,8 +22,14 @@ bool ParentWantsUnicode(Window* w);
 // answers what the parent answered, 0 when there is none.
 LRESULT Notify(Window* w, NMHDR* hdr, UINT code);
 
-// The height of a line of text in the control's font.
+// The height of a line of text in the control's font; with a cache, kept
+// until the control's font changes.
 int LineHeight(Window* w);
+struct LineCache {
+  HFONT font = nullptr;
+  int height = 0;
+};
+int LineHeight(Window* w, LineCache* cache);
 // The width of `text` in the control's font.
 int TextWidth(HDC hdc, std::u16string_view text);
 

@@ -46,6 +46,7 @@ struct TreeState : ControlState {
   std::vector<Node*> rows;
   bool rowsValid = false;
   bool focused = false;
+  LineCache line;
 };
 
 // Item handles are unique across all trees for the life of the process.
@@ -171,7 +172,7 @@ RECT RowsArea(Window* w) {
 
 int RowHeight(Window* w, TreeState* s) {
   if (s->itemHeight > 0) return s->itemHeight;
-  int h = LineHeight(w) + 3;
+  int h = LineHeight(w, &s->line) + 3;
   int cx = 0, cy = 0;
   if (s->images && ImageList_GetIconSize(s->images, &cx, &cy)) h = std::max(h, cy);
   return (h + 1) & ~1;

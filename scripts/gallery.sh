@@ -11,7 +11,7 @@ cmake -S . -B build >/dev/null
 cmake --build build --target test_gallery -j "$(nproc 2>/dev/null || echo 2)"
 MFP_GALLERY_DIR="$(cd "$out" && pwd)" build/bin/test_gallery --gtest_brief=1
 for picture in buttons checkboxes radiobuttons statics edits comboboxes listboxes scrollbars updown \
-    treeview listview tabs toolbar statusbar progress ipaddress; do
+    treeview listview tabs toolbar statusbar progress ipaddress common; do
   if [ -f "$out/$picture.png" ]; then
     cp "$out/$picture.png" docs/gallery/
   else

@@ -52,6 +52,57 @@ class CommonTest : public GalleryTest {
     return pictures;
   }
 
+  // The tree: a machine with two entries (expanded) and a settings item;
+  // answers the second entry.
+  HTREEITEM FillTree() {
+    HTREEITEM root = AddTreeItem(TVI_ROOT, u"Machine");
+    AddTreeItem(root, u"One Touch");
+    HTREEITEM speed = AddTreeItem(root, u"Speed Dial");
+    AddTreeItem(TVI_ROOT, u"Settings");
+    SendMessageW(Item(IDC_TREE), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    return speed;
+  }
+  void FillList() {
+    HWND list = Item(IDC_LISTVIEW);
+    const char16_t* titles[] = {u"No.", u"Name"};
+    for (int c = 0; c < 2; ++c) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT | LVCF_WIDTH;
+      col.cx = c == 0 ? 40 : 150;
+      col.pszText = const_cast<char16_t*>(titles[c]);
+      SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+    }
+    const char16_t* rows[] = {u"01", u"02", u"03"};
+    for (int i = 0; i < 3; ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = i;
+      item.pszText = const_cast<char16_t*>(rows[i]);
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  void FillTabs() {
+    const char16_t* names[] = {u"&Paper", u"Graphics", u"Options"};
+    for (int i = 0; i < 3; ++i) {
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<char16_t*>(names[i]);
+      TabCtrl_InsertItem(Item(IDC_TABS), i, &item);
+    }
+    TabCtrl_SetCurSel(Item(IDC_TABS), 1);
+  }
+  void FillStatus() {
+    const std::array<INT, 2> parts{150, -1};
+    SendMessageW(Item(IDC_STATUS), SB_SETPARTS, parts.size(), reinterpret_cast<LPARAM>(parts.data()));
+    SendMessageW(Item(IDC_STATUS), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(u"Connected"));
+    SendMessageW(Item(IDC_STATUS), SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(u"COM1"));
+  }
+  void FillProgressAndAddress() {
+    SendMessageW(Item(IDC_PROGRESS), PBM_SETRANGE32, 0, 100);
+    SendMessageW(Item(IDC_PROGRESS), PBM_SETPOS, 50, 0);
+    SendMessageW(Item(IDC_IPADDRESS), IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 1, 20));
+  }
+
   HWND dialog = nullptr;
   HBITMAP pictures = nullptr;
 };
@@ -59,11 +110,7 @@ class CommonTest : public GalleryTest {
 }  // namespace
 
 TEST_F(CommonTest, TreeViewShowsItsSelectionAndExpandButton) {
-  HTREEITEM root = AddTreeItem(TVI_ROOT, u"Machine");
-  AddTreeItem(root, u"One Touch");
-  HTREEITEM speed = AddTreeItem(root, u"Speed Dial");
-  AddTreeItem(TVI_ROOT, u"Settings");
-  SendMessageW(Item(IDC_TREE), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+  HTREEITEM speed = FillTree();
   ASSERT_TRUE(ui::SelectTreeItem(Item(IDC_TREE), speed));  // takes the focus
   Png png(RenderControl(Item(IDC_TREE), "treeview"));
   ASSERT_TRUE(png.ok());
@@ -75,22 +122,7 @@ TEST_F(CommonTest, TreeViewShowsItsSelectionAndExpandButton) {
 
 TEST_F(CommonTest, ListViewShowsRaisedHeaderButtonsAndTheSelectedRow) {
   HWND list = Item(IDC_LISTVIEW);
-  const char16_t* titles[] = {u"No.", u"Name"};
-  for (int c = 0; c < 2; ++c) {
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT | LVCF_WIDTH;
-    col.cx = c == 0 ? 40 : 150;
-    col.pszText = const_cast<char16_t*>(titles[c]);
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
-  }
-  const char16_t* rows[] = {u"01", u"02", u"03"};
-  for (int i = 0; i < 3; ++i) {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = i;
-    item.pszText = const_cast<char16_t*>(rows[i]);
-    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  }
+  FillList();
   ASSERT_TRUE(ui::SelectListItem(list, 1));
   Png png(RenderControl(list, "listview"));
   ASSERT_TRUE(png.ok());
@@ -103,14 +135,7 @@ TEST_F(CommonTest, ListViewShowsRaisedHeaderButtonsAndTheSelectedRow) {
 
 TEST_F(CommonTest, TabsRaiseTheSelectedOne) {
   HWND tabs = Item(IDC_TABS);
-  const char16_t* names[] = {u"&Paper", u"Graphics", u"Options"};
-  for (int i = 0; i < 3; ++i) {
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = const_cast<char16_t*>(names[i]);
-    TabCtrl_InsertItem(tabs, i, &item);
-  }
-  TabCtrl_SetCurSel(tabs, 1);
+  FillTabs();
   Png png(RenderControl(tabs, "tabs"));
   ASSERT_TRUE(png.ok());
   RECT first{}, second{};
@@ -163,10 +188,8 @@ TEST_F(CommonTest, ToolbarButtonsAreFlatUntilHotAndSunkWhenChecked) {
 
 TEST_F(CommonTest, StatusBarProgressAndAddressField) {
   HWND status = Item(IDC_STATUS);
-  const std::array<INT, 2> parts{150, -1};
-  SendMessageW(status, SB_SETPARTS, parts.size(), reinterpret_cast<LPARAM>(parts.data()));
-  SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(u"Connected"));
-  SendMessageW(status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(u"COM1"));
+  FillStatus();
+  FillProgressAndAddress();
   Png bar(RenderControl(status, "statusbar"));
   ASSERT_TRUE(bar.ok());
   // The size grip's ridges in the lower right corner.
@@ -176,8 +199,6 @@ TEST_F(CommonTest, StatusBarProgressAndAddressField) {
   EXPECT_GT(Count(bar, RECT{0, 0, 150, bar.height()}, RGB(0, 0, 0)), 20);
 
   HWND progress = Item(IDC_PROGRESS);
-  SendMessageW(progress, PBM_SETRANGE32, 0, 100);
-  SendMessageW(progress, PBM_SETPOS, 50, 0);
   Png filled(RenderControl(progress, "progress"));
   ASSERT_TRUE(filled.ok());
   const int w = filled.width(), h = filled.height();
@@ -185,9 +206,27 @@ TEST_F(CommonTest, StatusBarProgressAndAddressField) {
   EXPECT_EQ(Count(filled, RECT{w * 2 / 3, 0, w, h}, Sys(COLOR_HIGHLIGHT)), 0);
 
   HWND address = Item(IDC_IPADDRESS);
-  SendMessageW(address, IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 1, 20));
   Png field(RenderControl(address, "ipaddress"));
   ASSERT_TRUE(field.ok());
   EXPECT_EQ(field.At(field.width() / 2, 0), Sys(COLOR_BTNSHADOW));  // sunken
   EXPECT_GT(Count(field, RECT{0, 0, field.width(), field.height()}, RGB(0, 0, 0)), 15);  // digits and dots
+}
+
+TEST_F(CommonTest, WholeDialogShowsEveryControlInPlace) {
+  const HTREEITEM speed = FillTree();
+  FillList();
+  FillTabs();
+  FillStatus();
+  FillProgressAndAddress();
+  ASSERT_TRUE(ui::SelectListItem(Item(IDC_LISTVIEW), 0));
+  ASSERT_TRUE(ui::SelectTreeItem(Item(IDC_TREE), speed));
+  Png png(Render(dialog, "common"));
+  ASSERT_TRUE(png.ok());
+  // The focused tree shows the highlight; the list keeps its selection in
+  // the face colour; the status bar's grip sits in the dialog's corner.
+  EXPECT_GT(Count(png, Where(dialog, IDC_TREE), Sys(COLOR_HIGHLIGHT)), 50);
+  EXPECT_EQ(Count(png, Where(dialog, IDC_LISTVIEW), Sys(COLOR_HIGHLIGHT)), 0);
+  const RECT corner{png.width() - 12, png.height() - 12, png.width(), png.height()};
+  EXPECT_GT(Count(png, corner, Sys(COLOR_BTNSHADOW)), 10);
+  EXPECT_GT(Count(png, Where(dialog, IDC_PROGRESS), Sys(COLOR_HIGHLIGHT)), 50);
 }

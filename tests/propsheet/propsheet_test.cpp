@@ -257,6 +257,7 @@ TEST_F(SheetTest, BadSheetsFailWithTheWindowsError) {
   const Case cases[] = {
       {"no pages", [](auto& h, auto&) { h.nPages = 0; }, ERROR_INVALID_PARAMETER},
       {"wrong header size", [](auto& h, auto&) { h.dwSize = 40; }, ERROR_INVALID_PARAMETER},
+      {"too many pages", [](auto& h, auto&) { h.nPages = MAXPROPPAGES + 1; }, ERROR_INVALID_PARAMETER},
       {"wrong page size", [](auto&, auto& p) { p[1].dwSize = 12; }, ERROR_INVALID_PARAMETER},
       {"missing template", [](auto&, auto& p) { p[2].pszTemplate = MAKEINTRESOURCEW(999); },
        ERROR_RESOURCE_NAME_NOT_FOUND},

@@ -559,7 +559,7 @@ INT_PTR SheetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case PSM_ADDPAGE: {
       auto* page = reinterpret_cast<HPROPSHEETPAGE>(lp);
-      if (!IsPage(page) || page->owned) return Answer(hwnd, FALSE);
+      if (!IsPage(page) || page->owned || s->pages.size() >= MAXPROPPAGES) return Answer(hwnd, FALSE);
       page->owned = true;
       ResolveTitle(page);
       s->pages.push_back(page);
@@ -681,6 +681,7 @@ INT_PTR ShowSheet(const HeaderView& h, bool unicode) {
     SetLastError(error);
     return -1;
   };
+  if (h.nPages > MAXPROPPAGES) return fail(ERROR_INVALID_PARAMETER);
   // Take the pages over first: the sheet owns them whether or not it opens.
   if (h.flags & PSH_PROPSHEETPAGE) {
     const auto* at = static_cast<const BYTE*>(h.pages);

@@ -121,6 +121,9 @@ static_assert(PROPSHEETPAGEW_V1_SIZE == 72 && sizeof(PROPSHEETPAGEW) == 104);
 static_assert(offsetof(PROPSHEETPAGEW, pszTemplate) == 16 && offsetof(PROPSHEETPAGEW, lParam) == 48);
 static_assert(sizeof(PROPSHEETPAGEA) == sizeof(PROPSHEETPAGEW));
 
+// The most pages a sheet holds.
+#define MAXPROPPAGES 100
+
 // PROPSHEETHEADER.dwFlags.
 #define PSH_DEFAULT 0x00000000
 #define PSH_PROPTITLE 0x00000001

@@ -173,8 +173,9 @@ class PrivateCupsd {
     return run.status == 0 && at != std::string::npos ? std::atoi(said.c_str() + at + prefix.size()) : 0;
   }
 
-  // Waits until the job leaves the queue's active states; its final state,
-  // or IPP_JSTATE_PENDING when the deadline passes first.
+  // Waits until the job is done or held up: completed, or stopped, aborted
+  // or cancelled (a filter's failure stops or aborts the job, depending on
+  // the server's handling); IPP_JSTATE_PENDING when the deadline passes.
   ipp_jstate_t WaitForJob(int id) {
     http_t* http = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_IF_REQUESTED, 1, 10000,
                                 nullptr);
@@ -268,7 +269,8 @@ TEST_F(CupsServer, ADamagedRasterJobIsAbortedNotCompleted) {
   std::string why;
   const int id = server_.Print("z4200", damaged, {"-o", "document-format=application/vnd.cups-raster"}, &why);
   ASSERT_GT(id, 0) << why;
-  EXPECT_EQ(server_.WaitForJob(id), IPP_JSTATE_ABORTED) << server_.ErrorLogTail();
+  const ipp_jstate_t state = server_.WaitForJob(id);
+  EXPECT_TRUE(state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_ABORTED) << state << server_.ErrorLogTail();
   // The filter's ERROR: line reaches the server's log as the job's error.
   const std::string log = ReadFile(server_.dir().File("log/error_log"));
   EXPECT_NE(log.find("E ["), std::string::npos);

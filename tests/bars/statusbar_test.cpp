@@ -206,9 +206,29 @@ TEST_F(StatusBarTest, ProgressDrawnFromOutsideAPaintShowsOnlyInItsPart) {
   // The program's own paint of the part clears it.
   InvalidateRect(bar, &part, TRUE);
   UpdateWindow(bar);
-  Png after(frame, "bars_progress_after.png");
-  ASSERT_TRUE(after.ok());
-  EXPECT_EQ(after.At(filled.left, filled.top), kFace);
+  {
+    Png after(frame, "bars_progress_after.png");
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after.At(filled.left, filled.top), kFace);
+  }
+
+  // Drawing that nothing invalidated stays through the paint of another
+  // part, here the next step's text, which shows at once.
+  RECT mark = PartRect(bar, 4);
+  InflateRect(&mark, -3, -3);
+  dc = GetDC(bar);
+  blue = CreateSolidBrush(kBlue);
+  FillRect(dc, &mark, blue);
+  ReleaseDC(bar, dc);
+  DeleteObject(blue);
+  SendMessageA(bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("Sending"));
+  Png later(frame, "bars_progress_later.png");
+  ASSERT_TRUE(later.ok());
+  const RECT markInFrame = InFrame(bar, frame, mark);
+  EXPECT_EQ(later.At((markInFrame.left + markInFrame.right) / 2, (markInFrame.top + markInFrame.bottom) / 2), kBlue);
+  char text[16] = {};
+  SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Sending");
 }
 
 // ---- Progress bar -------------------------------------------------------------------

@@ -230,7 +230,22 @@ void AfterPaint(Window* w, StatusState* s, RECT covered) {
   if (!Locate(w, &px)) return;
   const bool same = SameGeometry(s, px);
   const POINT o = OffsetInTopLevel(w);
-  if (!same) s->outside.clear();
+  if (!same) {
+    s->outside.clear();
+  } else {
+    // What changed outside the area this paint reached was drawn from
+    // outside a paint since the last one: keep it too.
+    s->outside.resize(s->painted.size(), 0);
+    for (int y = 0; y < s->size.cy; ++y)
+      for (int x = 0; x < s->size.cx; ++x) {
+        const POINT client{px.area.left + x - o.x, px.area.top + y - o.y};
+        if (PtInRect(&covered, client)) continue;
+        const std::size_t i =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(s->size.cx) + static_cast<std::size_t>(x);
+        const std::uint32_t now = px.data[(px.area.top + y) * px.stride + px.area.left + x] & kRgb;
+        if (now != s->painted[i]) s->outside[i] = now | kMarked;
+      }
+  }
   if (!s->outside.empty()) {
     cairo_surface_t* surface = BackingOf(TopLevelOf(w));
     for (int y = 0; y < s->size.cy; ++y)

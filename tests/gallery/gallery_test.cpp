@@ -394,6 +394,9 @@ TEST_F(GalleryTest, ScrollBarsHaveArrowsATrackAndAThumbPlacedByPosition) {
   SetScrollRange(GetDlgItem(dialog, IDC_HSCROLL_END), SB_CTL, 0, 100, FALSE);
   SetScrollPos(GetDlgItem(dialog, IDC_HSCROLL_MIDDLE), SB_CTL, 50, FALSE);
   SetScrollPos(GetDlgItem(dialog, IDC_HSCROLL_END), SB_CTL, 100, FALSE);
+  // At its end the bar's right arrow is of no use: the program disables it.
+  EXPECT_TRUE(EnableScrollBar(GetDlgItem(dialog, IDC_HSCROLL_END), SB_CTL, ESB_DISABLE_RIGHT));
+  EXPECT_FALSE(ui::Scroll(GetDlgItem(dialog, IDC_HSCROLL_END), SB_LINEDOWN));
   SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 25, 0};
   SetScrollInfo(GetDlgItem(dialog, IDC_HSCROLL_PAGE), SB_CTL, &info, FALSE);
   SetScrollRange(GetDlgItem(dialog, IDC_HSCROLL_DISABLED), SB_CTL, 0, 100, FALSE);
@@ -409,7 +412,9 @@ TEST_F(GalleryTest, ScrollBarsHaveArrowsATrackAndAThumbPlacedByPosition) {
   for (const int id : {IDC_HSCROLL_START, IDC_HSCROLL_MIDDLE, IDC_HSCROLL_END, IDC_HSCROLL_PAGE}) {
     const RECT r = Where(dialog, id);
     EXPECT_EQ(png.At(r.left + (height - 1) / 2, r.top + (height - 1) / 2), kBlack) << id;
-    EXPECT_EQ(png.At(r.right - height + (height - 1) / 2, r.top + (height - 1) / 2), kBlack) << id;
+    EXPECT_EQ(png.At(r.right - height + (height - 1) / 2, r.top + (height - 1) / 2),
+              id == IDC_HSCROLL_END ? Sys(COLOR_BTNSHADOW) : kBlack)
+        << id;
     EXPECT_EQ(png.At(r.left, r.top), Sys(COLOR_BTNHIGHLIGHT)) << id;
   }
   // The thumb: square without a page, against the left arrow at the start,

@@ -33,8 +33,10 @@ struct ScrollBarLayout {
 };
 ScrollBarLayout LayOutScrollBar(RECT rect, bool vertical, const ScrollState& bar);
 // Draws a scroll bar in `rect`: arrow buttons, the dithered track and the
-// raised thumb; a disabled bar has greyed arrows and no thumb.
-void DrawScrollBar(HDC hdc, RECT rect, bool vertical, const ScrollState& bar, bool disabled);
+// raised thumb; a disabled bar (or one with both arrows disabled) has greyed
+// arrows and no thumb; `disabledArrows` (ESB_DISABLE_x) greys single arrows.
+void DrawScrollBar(HDC hdc, RECT rect, bool vertical, const ScrollState& bar, bool disabled,
+                   UINT disabledArrows = ESB_ENABLE_BOTH);
 
 // Draws the lists of the open combo boxes under `top` (a top-level window)
 // over everything else, as the popup list would show on screen.

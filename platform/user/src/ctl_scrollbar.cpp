@@ -11,6 +11,7 @@ namespace {
 
 struct ScrollBarState : ControlState {
   ScrollState bar;
+  UINT disabledArrows = ESB_ENABLE_BOTH;  // SBM_ENABLE_ARROWS
 };
 
 ScrollState* BarOf(HWND hwnd, int which) {
@@ -87,7 +88,8 @@ void Act(HWND hwnd, Window* w, ScrollBarState* s, int code, int thumb) {
 
 void Paint(Window* w, ScrollBarState* s, HDC hdc) {
   ControlColor(w, hdc, WM_CTLCOLORSCROLLBAR);
-  DrawScrollBar(hdc, ClientRect(w), (w->style & SBS_VERT) != 0, s->bar, (w->style & WS_DISABLED) != 0);
+  DrawScrollBar(hdc, ClientRect(w), (w->style & SBS_VERT) != 0, s->bar, (w->style & WS_DISABLED) != 0,
+                s->disabledArrows);
 }
 
 }  // namespace
@@ -122,14 +124,16 @@ ScrollBarLayout LayOutScrollBar(RECT rect, bool vertical, const ScrollState& bar
   return out;
 }
 
-void DrawScrollBar(HDC hdc, RECT rect, bool vertical, const ScrollState& bar, bool disabled) {
+void DrawScrollBar(HDC hdc, RECT rect, bool vertical, const ScrollState& bar, bool disabled, UINT disabledArrows) {
   const ScrollBarLayout at = LayOutScrollBar(rect, vertical, bar);
-  const UINT inactive = disabled ? DFCS_INACTIVE : 0;
+  if ((disabledArrows & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH) disabled = true;
+  const UINT firstOff = disabled || (disabledArrows & ESB_DISABLE_LTUP) ? DFCS_INACTIVE : 0;
+  const UINT secondOff = disabled || (disabledArrows & ESB_DISABLE_RTDN) ? DFCS_INACTIVE : 0;
   RECT first = at.first, second = at.second;
   if (first.right > first.left && first.bottom > first.top)
-    DrawFrameControl(hdc, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+    DrawFrameControl(hdc, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | firstOff);
   if (second.right > second.left && second.bottom > second.top)
-    DrawFrameControl(hdc, &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
+    DrawFrameControl(hdc, &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | secondOff);
   if (at.track.right > at.track.left && at.track.bottom > at.track.top) FillRect(hdc, &at.track, DitherBrush());
   if (at.hasThumb && !disabled) {
     RECT thumb = at.thumb;
@@ -169,9 +173,19 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return pos;
     }
     case SBM_GETSCROLLINFO: return GetInfo(&s->bar, reinterpret_cast<SCROLLINFO*>(lp)) ? TRUE : FALSE;
-    case SBM_ENABLE_ARROWS: return TRUE;
+    case SBM_ENABLE_ARROWS: {
+      const UINT arrows = static_cast<UINT>(wp) & ESB_DISABLE_BOTH;
+      if (arrows == s->disabledArrows) return FALSE;
+      s->disabledArrows = arrows;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
     case kMsgScrollAction:
       if (w->style & WS_DISABLED) return FALSE;
+      // A disabled arrow does nothing when clicked.
+      if ((wp == SB_LINEUP && (s->disabledArrows & ESB_DISABLE_LTUP)) ||
+          (wp == SB_LINEDOWN && (s->disabledArrows & ESB_DISABLE_RTDN)) || s->disabledArrows == ESB_DISABLE_BOTH)
+        return FALSE;
       Act(hwnd, w, s, static_cast<int>(wp), static_cast<int>(static_cast<INT>(lp)));
       return TRUE;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
@@ -249,6 +263,6 @@ extern "C" BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
 }
 
 extern "C" BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
-  if (bar == SB_CTL) return EnableWindow(hwnd, arrows != 3 /*ESB_DISABLE_BOTH*/), TRUE;
+  if (bar == SB_CTL) return static_cast<BOOL>(SendMessageW(hwnd, SBM_ENABLE_ARROWS, arrows, 0));
   return WindowOf(hwnd) ? TRUE : FALSE;
 }

@@ -55,6 +55,7 @@ extern "C" LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT:
       w->text = lp ? std::u16string(reinterpret_cast<LPCWSTR>(lp)) : std::u16string();
       InvalidateRect(hwnd, nullptr, TRUE);
+      DisplayRetitled(w);
       return TRUE;
     case WM_GETTEXT: return CopyText(w->text, reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
@@ -64,6 +65,13 @@ extern "C" LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_NCLBUTTONDOWN:
+      // A press on the menu bar opens the item under it.
+      if (wp == HTMENU && GetMenu(hwnd)) {
+        const int position = BarItemAt(w, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        if (position >= 0) OpenBarPopup(hwnd, position);
+      }
+      return 0;
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_CLOSE) Send(hwnd, WM_CLOSE, 0, 0, true);
       if ((wp & 0xFFF0) == SC_KEYMENU) {

@@ -43,6 +43,15 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   };
   bool scripted = false;
   if (!ended()) scripted = RunDialogScript(dialog);
+  // On a desktop the dialog waits for its person: a real message loop.
+  while (DisplayActive() && !ended()) {
+    MSG msg;
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    DispatchFetched(&msg);
+  }
   for (int guard = 0; guard < 100000 && !ended(); ++guard) {
     PumpQueue();
     if (ended() || !HasTimers()) break;

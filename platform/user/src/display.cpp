@@ -5,16 +5,19 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "menu_internal.h"
 #include "user_internal.h"
 #include "win/module.h"
 
 namespace mfp::ui {
-namespace {
 
 const DisplayHost* g_host = nullptr;
+
+namespace {
 
 bool DesktopPresent() {
   const char* headless = std::getenv("MFP_HEADLESS");
@@ -59,6 +62,7 @@ HWND Deepest(HWND hwnd, POINT screen) {
 void SetDisplayHost(const DisplayHost* host) {
   g_host = host;
   if (!host) return;
+  user::StartDisplayClock();
   for (HWND top : TopLevelWindows()) {
     user::Window* w = user::WindowOf(top);
     if (!w || !(w->style & WS_VISIBLE)) continue;
@@ -118,8 +122,16 @@ void DesktopMouse(HWND top, POINT point, UINT message, WPARAM keys, int wheel) {
       return;
     }
     target = Deepest(top, screen);
+    // The menu bar lies above the client area, in the window's frame.
+    POINT client = screen;
+    ScreenToClient(top, &client);
+    if (target == top && client.y < 0 && GetMenu(top)) {
+      if (message == WM_LBUTTONDOWN && IsWindowEnabled(top))
+        PostMessageW(top, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(screen.x, screen.y));
+      return;
+    }
   }
-  if (!IsWindowEnabled(target)) return;
+  if (!IsWindowEnabled(target) || !IsWindowEnabled(top)) return;
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) SetActiveWindow(top);
   // A second press counts as a double click only for classes that ask.
   if ((message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK) &&
@@ -141,11 +153,14 @@ void DesktopKey(HWND top, UINT vk, bool down, bool shift, bool control, bool alt
   HWND focus = GetFocus();
   HWND target = focus && (focus == top || IsChild(top, focus)) ? focus : top;
   user::SetShift(shift);
+  user::SetKeyDown(VK_SHIFT, shift);
+  user::SetKeyDown(VK_CONTROL, control);
+  user::SetKeyDown(VK_MENU, alt);
+  if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) user::SetKeyDown(static_cast<int>(vk), down);
   const UINT message = alt || (vk == VK_MENU) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   LPARAM flags = 1;
   if (!down) flags |= static_cast<LPARAM>(0xC0000000u);
   if (alt) flags |= 0x20000000;
-  (void)control;
   PostMessageW(target, message, vk, flags);
 }
 
@@ -167,3 +182,60 @@ void DesktopActivate(HWND top, bool active) {
 }
 
 }  // namespace mfp::ui
+
+// ---- What the window system tells the display ----------------------------------------
+
+namespace mfp::user {
+namespace {
+
+std::chrono::steady_clock::time_point g_displayStart;
+
+bool Announced(Window* w) { return ui::g_host && w && !w->parent && w->alive; }
+
+}  // namespace
+
+void DisplayShown(Window* w, bool visible) {
+  if (!Announced(w)) return;
+  HWND owner = w->owner ? GetAncestor(w->owner, GA_ROOT) : nullptr;
+  // A window whose owner is disabled while it shows is that owner's modal dialog.
+  const bool modal = owner && !IsWindowEnabled(owner);
+  if (visible) {
+    ui::g_host->placed(w->handle, w->rect);
+    ui::g_host->retitled(w->handle, ToUtf8(w->text).c_str());
+  }
+  ui::g_host->show(w->handle, owner, modal, visible);
+}
+
+void DisplayDestroyed(Window* w) {
+  if (ui::g_host && w && !w->parent) ui::g_host->destroyed(w->handle);
+}
+
+void DisplayPlaced(Window* w) {
+  if (Announced(w)) ui::g_host->placed(w->handle, w->rect);
+}
+
+void DisplayRetitled(Window* w) {
+  if (Announced(w)) ui::g_host->retitled(w->handle, ToUtf8(w->text).c_str());
+}
+
+void DisplayInvalidated(Window* w) {
+  if (!ui::g_host || !w) return;
+  Window* top = TopLevelOf(w);
+  if (top && top->alive && (top->style & WS_VISIBLE)) ui::g_host->invalidated(top->handle);
+}
+
+bool DisplayActive() { return ui::g_host != nullptr; }
+
+ULONGLONG DisplayClock() {
+  return static_cast<ULONGLONG>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_displayStart)
+          .count());
+}
+
+void DisplayWait(DWORD timeoutMs) {
+  if (ui::g_host) ui::g_host->wait(timeoutMs);
+}
+
+void StartDisplayClock() { g_displayStart = std::chrono::steady_clock::now(); }
+
+}  // namespace mfp::user

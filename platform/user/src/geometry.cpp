@@ -45,7 +45,10 @@ bool Place(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
   const bool sized = r.right - r.left != w->rect.right - w->rect.left || r.bottom - r.top != w->rect.bottom - w->rect.top;
   if (w->parent && (moved || sized) && !(flags & SWP_NOREDRAW)) InvalidateRect(w->parent->handle, &w->rect, TRUE);
   w->rect = r;
-  if (sized) DropBacking(w);
+  if (sized) {
+    DropBacking(w);
+    DisplayPlaced(w);
+  }
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   if (!WindowOf(hwnd)) return true;

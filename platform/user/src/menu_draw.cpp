@@ -43,10 +43,12 @@ void Split(const std::u16string& text, std::u16string* label, std::u16string* ac
 
 int RowHeight(const MenuItem& it) { return (it.type & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight; }
 
-void DrawLabel(HDC hdc, const std::u16string& text, RECT r, UINT format, bool grayed) {
+void DrawLabel(HDC hdc, const std::u16string& text, RECT r, UINT format, bool grayed, bool lit = false) {
   if (text.empty()) return;
   SetBkMode(hdc, TRANSPARENT);
-  if (grayed) {
+  if (lit && !grayed) {
+    SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  } else if (grayed) {
     // The engraved look of a disabled item: a light copy below right.
     RECT shifted = r;
     OffsetRect(&shifted, 1, 1);
@@ -116,10 +118,11 @@ void DrawPopupAt(Window* top, HMENU menu, POINT screen) {
       if (it.state & MF_CHECKED) DrawCheck(hdc, RECT{2, y, 2 + kCheckWidth, y + h}, (it.type & MFT_RADIOCHECK) != 0, grayed);
       std::u16string label, accel;
       Split(it.text, &label, &accel);
+      const bool lit = (it.state & MF_HILITE) != 0;
       DrawLabel(hdc, label, RECT{2 + kCheckWidth, y, size.cx - kArrowWidth, y + h},
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE, grayed);
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE, grayed, lit);
       DrawLabel(hdc, accel, RECT{2 + kCheckWidth, y, size.cx - kArrowWidth, y + h},
-                DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, grayed);
+                DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, grayed, lit);
       if (it.sub) DrawArrow(hdc, RECT{size.cx - kArrowWidth, y, size.cx - 2, y + h}, grayed);
     }
     y += h;
@@ -128,6 +131,19 @@ void DrawPopupAt(Window* top, HMENU menu, POINT screen) {
 }
 
 }  // namespace
+
+int PopupItemAt(HMENU menu, POINT offset) {
+  Menu* m = MenuOf(menu);
+  const SIZE size = PopupSize(menu);
+  if (!m || offset.x < 2 || offset.x >= size.cx - 2) return -1;
+  int y = 2;
+  for (std::size_t i = 0; i < m->items.size(); ++i) {
+    const int h = RowHeight(m->items[i]);
+    if (offset.y >= y && offset.y < y + h) return static_cast<int>(i);
+    y += h;
+  }
+  return -1;
+}
 
 SIZE PopupSize(HMENU menu) {
   Menu* m = MenuOf(menu);
@@ -159,6 +175,16 @@ RECT BarItemRect(Window* top, int position) {
     x += w;
   }
   return RECT{top->rect.left + x, top->rect.top, top->rect.left + x, top->rect.top + kMenuBarHeight};
+}
+
+int BarItemAt(Window* top, POINT screen) {
+  Menu* bar = top ? MenuOf(top->menu) : nullptr;
+  if (!bar) return -1;
+  for (int i = 0; i < static_cast<int>(bar->items.size()); ++i) {
+    const RECT r = BarItemRect(top, i);
+    if (PtInRect(&r, screen)) return i;
+  }
+  return -1;
 }
 
 void PaintMenuBar(Window* top) {

@@ -53,8 +53,16 @@ void PaintMenuBar(Window* top);
 void PaintOpenPopups(Window* top);
 void PaintOpenPopupsOf(Window* top, void (*draw)(Window*, HMENU, POINT));
 SIZE PopupSize(HMENU menu);
+// The item at a point of a popup (its own pixels, corner at 0,0); -1 off
+// every item.
+int PopupItemAt(HMENU menu, POINT offset);
+// On a desktop: the person chooses from the popup shown at `corner`
+// (screen); the chosen command, 0 when dismissed.
+UINT ChooseOnDesktop(HWND owner, HMENU popup, POINT corner);
 // The screen rectangle of an item of the window's bar.
 RECT BarItemRect(Window* top, int position);
+// The bar item under a screen point; -1 off every item.
+int BarItemAt(Window* top, POINT screen);
 
 // While alive, the owner is inside a menu loop: WM_ENTERMENULOOP on
 // entry, and on leaving WM_MENUSELECT with the closing mark (0xFFFF, no

@@ -105,6 +105,9 @@ UINT RunPopup(HWND owner, HMENU popup, UINT flags, POINT screen, int barPosition
   if (!Scripts().empty()) {
     script = std::move(Scripts().front());
     Scripts().pop_front();
+  } else if (DisplayActive()) {
+    const POINT corner = Align(screen, PopupSize(popup), flags);
+    script = [owner, corner](HMENU menu) { return ChooseOnDesktop(owner, menu, corner); };
   } else if (ui::GetMode() == ui::Mode::kTerminal) {
     script = AskTerminal;
   } else {

@@ -164,7 +164,12 @@ extern "C" HDC GetWindowDC(HWND hwnd) {
   return hdc;
 }
 
-extern "C" int ReleaseDC(HWND, HDC hdc) { return DeleteDC(hdc) ? 1 : 0; }
+// What was drawn through the context outside a paint shows on the desktop.
+extern "C" int ReleaseDC(HWND hwnd, HDC hdc) {
+  const int released = DeleteDC(hdc) ? 1 : 0;
+  if (Window* w = WindowOf(hwnd)) DisplayInvalidated(w);
+  return released;
+}
 
 extern "C" BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!hwnd) {
@@ -178,6 +183,7 @@ extern "C" BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   else w->invalidRect = r;
   w->invalid = true;
   w->erase = w->erase || erase;
+  DisplayInvalidated(w);
   return TRUE;
 }
 

@@ -58,6 +58,8 @@ bool Matches(const MSG& msg, HWND filter, UINT min, UINT max) {
 bool Fetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   const DWORD thread = GetCurrentThreadId();
   std::unique_lock<std::mutex> hold(g_lock);
+  // On a desktop, timers run on the wall clock.
+  if (DisplayActive()) g_clock = std::max(g_clock, DisplayClock());
   Queue& q = Queues()[thread];
   for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
     if (!Matches(*it, filter, min, max)) continue;
@@ -147,13 +149,17 @@ void PumpQueue() {
     }
     // The program's loop translates accelerators before anything else.
     if (TranslateForLoop(msg)) continue;
-    Window* w = WindowOf(msg.hwnd);
-    Window* top = TopLevelOf(w);
-    if (top && top->isDialog && IsDialogMessageW(top->handle, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    DispatchFetched(&msg);
   }
   RecordFailure("message loop: messages keep arriving; gave up after 100000");
+}
+
+void DispatchFetched(MSG* msg) {
+  Window* w = WindowOf(msg->hwnd);
+  Window* top = TopLevelOf(w);
+  if (top && top->isDialog && IsDialogMessageW(top->handle, msg)) return;
+  TranslateMessage(msg);
+  DispatchMessageW(msg);
 }
 
 bool FireNextTimer(ULONGLONG until) {
@@ -204,6 +210,10 @@ extern "C" void PostQuitMessage(int exitCode) {
 
 extern "C" BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
   if (!msg) return FALSE;
+  if (Fetch(msg, hwnd, min, max, (remove & PM_REMOVE) != 0)) return TRUE;
+  if (!DisplayActive()) return FALSE;
+  // What the desktop has sent meanwhile, without waiting for more.
+  DisplayWait(0);
   return Fetch(msg, hwnd, min, max, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
@@ -227,6 +237,12 @@ extern "C" BOOL GetMessageW(MSG* msg, HWND hwnd, UINT min, UINT max) {
         if (!any || t.due < next) next = t.due;
         any = true;
       }
+    }
+    if (DisplayActive()) {
+      // Sleeps in the desktop's event loop until input or the next timer.
+      const ULONGLONG now = DisplayClock();
+      DisplayWait(!any ? 0xFFFFFFFFu : next > now ? static_cast<DWORD>(std::min<ULONGLONG>(next - now, 0x7FFFFFFF)) : 0);
+      continue;
     }
     if (!any) {
       RecordFailure("GetMessage: nothing is queued and no timer is pending, so nothing could ever arrive");

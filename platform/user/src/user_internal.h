@@ -222,6 +222,21 @@ T* StateOf(Window* w) {
   return dynamic_cast<T*>(w->control.get());
 }
 
+// The desktop display, when a program uses one (display.cpp): what changes
+// of top-level windows it hears, and the wall clock and wait of its loop.
+void DisplayShown(Window* w, bool visible);
+void DisplayDestroyed(Window* w);
+void DisplayPlaced(Window* w);
+void DisplayRetitled(Window* w);
+void DisplayInvalidated(Window* w);
+bool DisplayActive();
+ULONGLONG DisplayClock();
+void DisplayWait(DWORD timeoutMs);
+void StartDisplayClock();
+// Hands one fetched message to its window: a dialog's own keys first, then
+// TranslateMessage and DispatchMessage.
+void DispatchFetched(MSG* msg);
+
 // Font and text helpers for control painting.
 HFONT FontOf(Window* w);
 RECT ClientRect(Window* w);

@@ -69,6 +69,7 @@ void DestroyTree(Window* w) {
   ForgetWindowInput(w->handle);
   ForgetClipboardWindow(w->handle);
   Send(w->handle, WM_NCDESTROY, 0, 0, true);
+  DisplayDestroyed(w);
   DropBacking(w);
   Unlink(w);
 }
@@ -176,7 +177,10 @@ HWND CreateWindowInternal(DWORD exStyle, WndClass* cls, std::u16string name, DWO
   }
   Window* created = WindowOf(handle);
   // A window created visible has everything to paint, as a shown one does.
-  if (created->style & WS_VISIBLE) InvalidateRect(handle, nullptr, TRUE);
+  if (created->style & WS_VISIBLE) {
+    InvalidateRect(handle, nullptr, TRUE);
+    DisplayShown(created, true);
+  }
   const RECT client = ClientRect(created);
   Send(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom), true);
   if (WindowOf(handle)) Send(handle, WM_MOVE, 0, MAKELPARAM(x, y), true);

@@ -218,6 +218,7 @@ extern "C" BOOL ShowWindow(HWND hwnd, int command) {
   if (show) w->style |= WS_VISIBLE;
   else w->style &= ~static_cast<DWORD>(WS_VISIBLE);
   Send(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0, true);
+  if (WindowOf(hwnd)) DisplayShown(w, show);
   if (!show && WindowOf(hwnd) && (g_focus == hwnd || IsChild(hwnd, g_focus))) SetFocus(nullptr);
   if (WindowOf(hwnd) && w->parent) InvalidateRect(w->parent->handle, &w->rect, TRUE);
   if (WindowOf(hwnd) && show) {

@@ -139,6 +139,9 @@ TEST_F(StatusBarTest, RefusesBadPartListsAndKeepsSizesInBounds) {
 
 TEST_F(StatusBarTest, OwnerDrawnPartIsDrawnByTheParentInItsRectangle) {
   constexpr COLORREF kTeal = RGB(0, 128, 128);
+  // The data is no text, whichever form of the message carries it.
+  EXPECT_TRUE(SendMessageW(bar, SB_SETTEXTW, 2 | SBT_OWNERDRAW, 0x12345));
+  EXPECT_EQ(SendMessageW(bar, SB_GETTEXTW, 2, 0), 0x12345);
   EXPECT_TRUE(SendMessageA(bar, SB_SETTEXTA, 2 | SBT_OWNERDRAW, static_cast<LPARAM>(kTeal)));
   EXPECT_EQ(static_cast<COLORREF>(SendMessageA(bar, SB_GETTEXTA, 2, 0)), kTeal);
   Png png(frame, "bars_ownerdraw.png");

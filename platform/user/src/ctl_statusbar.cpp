@@ -346,8 +346,11 @@ LRESULT StatusBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return SetText(w, s, 0, std::move(text), 0) ? TRUE : FALSE;
     }
     case SB_SETTEXTW:
-      return SetText(w, s, wp, lp ? std::u16string(reinterpret_cast<LPCWSTR>(lp)) : std::u16string(), lp) ? TRUE
-                                                                                                            : FALSE;
+      return SetText(w, s, wp,
+                     (lp && !(wp & SBT_OWNERDRAW)) ? std::u16string(reinterpret_cast<LPCWSTR>(lp)) : std::u16string(),
+                     lp)
+                 ? TRUE
+                 : FALSE;
     case SB_SETTEXTA:
       return SetText(w, s, wp, (lp && !(wp & SBT_OWNERDRAW)) ? Widen(reinterpret_cast<LPCSTR>(lp)) : std::u16string(),
                      lp)

@@ -18,6 +18,7 @@ struct PageData {
   LRESULT applyAnswer = PSNRET_NOERROR;
   LRESULT siblingAnswer = 0;
   bool destroySheetOnReset = false;
+  bool keepFocus = false;  // refuse to be left without moving the focus
   int applied = 0;  // the value the page stored on its last PSN_APPLY
 };
 
@@ -76,7 +77,7 @@ inline INT_PTR PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
         BOOL ok = FALSE;
         const UINT width = GetDlgItemInt(page, IDC_WIDTH, &ok, FALSE);
         if (!ok || width < 1 || width > 999) {
-          SetFocus(GetDlgItem(page, IDC_WIDTH));
+          if (!data->keepFocus) SetFocus(GetDlgItem(page, IDC_WIDTH));
           answer = TRUE;
         }
       }

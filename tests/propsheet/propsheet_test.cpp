@@ -66,9 +66,14 @@ TEST_F(SheetTest, APageThatRefusesToBeLeftKeepsTheTabAndTheFocus) {
 
     // A click on a tab and the arrow keys on the tab control both ask first.
     EXPECT_FALSE(ui::ChooseTab(tab, 2));
+    EXPECT_TRUE(ui::HasFocus(width));
+    SetFocus(GetDlgItem(paper, IDC_HEIGHT));
+    book.pages[1].keepFocus = true;
+    EXPECT_FALSE(ui::ChooseTab(tab, 2));
+    EXPECT_TRUE(ui::HasFocus(GetDlgItem(paper, IDC_HEIGHT)));
+    book.pages[1].keepFocus = false;
     EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
     EXPECT_EQ(ui::CurrentPageIndex(sheet), 1);
-    EXPECT_TRUE(ui::HasFocus(width));
     EXPECT_EQ(PropSheet_IndexToHwnd(sheet, 2), nullptr);
     EXPECT_TRUE(ui::PressKey(tab, VK_RIGHT));
     EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
@@ -80,6 +85,7 @@ TEST_F(SheetTest, APageThatRefusesToBeLeftKeepsTheTabAndTheFocus) {
     EXPECT_EQ(std::count_if(book.log.begin(), book.log.end(),
                             [](const std::string& e) { return e.rfind("APPLY", 0) == 0; }),
               0);
+    EXPECT_TRUE(ui::HasFocus(width));
 
     // Once the width is sound the page lets go.
     SetWindowTextW(width, u"148");

@@ -295,8 +295,10 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const POINT pt{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
       const int at = HitTest(w, s, pt);
       if (at < 0) return 0;
-      if ((w->style & TCS_FOCUSONBUTTONDOWN) && !(w->style & TCS_FOCUSNEVER)) SetFocus(hwnd);
-      if (WindowOf(hwnd)) UserSelect(hwnd, at);
+      // The control takes the focus once the parent has let the selection
+      // change: a refused click leaves the focus where it was.
+      const bool takesFocus = (w->style & TCS_FOCUSONBUTTONDOWN) && !(w->style & TCS_FOCUSNEVER);
+      if ((at == s->cur || UserSelect(hwnd, at)) && takesFocus && WindowOf(hwnd)) SetFocus(hwnd);
       return 0;
     }
     case WM_KEYDOWN: {

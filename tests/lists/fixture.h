@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ struct Heard {
   std::vector<std::string> entries;
   // Answers for notification codes (DWLP_MSGRESULT), e.g. TRUE to refuse.
   std::map<UINT, LRESULT> answers;
-  // Texts the dialog gives for callback items, by row or item value.
+  // Texts the dialog gives for callback items.
   std::string callbackText = "called back";
+  // Run on every notification before it is answered.
+  std::function<void(const NMHDR*)> hook;
 };
 inline Heard* g_heard = nullptr;
 
@@ -85,6 +88,7 @@ inline INT_PTR ListsProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg != WM_NOTIFY) return FALSE;
   auto* hdr = reinterpret_cast<NMHDR*>(lp);
+  if (g_heard->hook) g_heard->hook(hdr);
   if (hdr->code == TVN_GETDISPINFOW || hdr->code == LVN_GETDISPINFOW) {
     // Both records put the text pointer and its size at the same place
     // relative to their item; fill whichever asks.

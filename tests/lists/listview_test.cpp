@@ -1,6 +1,7 @@
 // The report list: rows and columns, selection notifications in order,
 // clicks and the context menu, hit testing, ten thousand rows scrolled and
 // selected, and refusal of indexes out of range.
+#include <cstdlib>
 #include <string>
 
 #include "fixture.h"
@@ -420,6 +421,28 @@ TEST_F(ListTest, TenThousandRowsScrollAndSelect) {
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(ui::SelectListItem(list, i * 7));
   EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
   EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 6993);
+}
+
+TEST_F(ListTest, SurvivesAParentThatEmptiesTheListWhileBeingTold) {
+  Fill(20);
+  heard.hook = [&](const NMHDR* hdr) {
+    if (hdr->code == LVN_ITEMCHANGING) SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  };
+  ASSERT_TRUE(ui::SelectListItem(list, 7));
+  EXPECT_EQ(ui::ListRowCount(list), 0);
+  EXPECT_EQ(ui::ListSelection(list), std::vector<int>{});
+  heard.hook = nullptr;
+  // And one that deletes rows while the list asks for their texts.
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.pszText = LPSTR_TEXTCALLBACKW;
+  for (int i = 0; i < 5; ++i) SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  heard.hook = [&](const NMHDR* hdr) {
+    if (hdr->code == LVN_GETDISPINFOW) SendMessageW(list, LVM_DELETEITEM, 0, 0);
+  };
+  EXPECT_TRUE(ui::RenderToPng(list, (std::string(std::getenv("MFP_WINDIR") ? std::getenv("MFP_WINDIR") : "/tmp") + "/emptied.png").c_str()));
+  EXPECT_LT(ui::ListRowCount(list), 5);
+  heard.hook = nullptr;
 }
 
 TEST_F(ListTest, CallbackTextsComeFromTheParent) {

@@ -350,4 +350,28 @@ TEST_F(TreeTest, ScrollsToKeepItemsInView) {
   EXPECT_EQ(Next(nullptr, TVGN_FIRSTVISIBLE), machine);
 }
 
+TEST_F(TreeTest, SurvivesAParentThatDeletesItemsWhileBeingTold) {
+  HTREEITEM deep = Insert(group, TVI_LAST, u"Deep", 0);
+  // The parent deletes whatever is about to open.
+  heard.hook = [&](const NMHDR* hdr) {
+    if (hdr->code == TVN_ITEMEXPANDINGW)
+      SendMessageW(tree, TVM_DELETEITEM, 0,
+                   reinterpret_cast<LPARAM>(reinterpret_cast<const NMTREEVIEWW*>(hdr)->itemNew.hItem));
+  };
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(deep));
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 0);
+  EXPECT_FALSE(SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(deep)));
+  // The parent deletes the item being selected.
+  heard.hook = nullptr;
+  HTREEITEM a = Insert(nullptr, TVI_LAST, u"A", 0);
+  HTREEITEM b = Insert(nullptr, TVI_LAST, u"B", 0);
+  heard.hook = [&](const NMHDR* hdr) {
+    if (hdr->code == TVN_SELCHANGINGW) SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(b));
+  };
+  EXPECT_FALSE(SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(b)));
+  EXPECT_EQ(ui::TreeSelection(tree), nullptr);
+  EXPECT_EQ(ui::TreeItems(tree), std::vector<HTREEITEM>{a});
+  heard.hook = nullptr;
+}
+
 }  // namespace

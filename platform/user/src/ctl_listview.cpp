@@ -396,14 +396,13 @@ void DeleteAll(Window* w, ListState* s, bool tell) {
 template <typename Item>
 LRESULT GetItem(Window* w, ListState* s, Item* item, bool unicode) {
   if (!item || !ValidRow(s, item->iItem) || item->iSubItem < 0) return FALSE;
-  const Row& r = s->rows[static_cast<std::size_t>(item->iItem)];
   if (item->mask & LVIF_TEXT) {
     const std::u16string text = CellText(w, s, item->iItem, item->iSubItem);
     CopyLabelOut(text, item->pszText, item->cchTextMax, unicode);
   }
+  // A callback may have changed the rows.
   if (!ValidRow(s, item->iItem)) return FALSE;
   const Row& again = s->rows[static_cast<std::size_t>(item->iItem)];
-  (void)r;
   if (item->mask & LVIF_IMAGE) item->iImage = again.image;
   if (item->mask & LVIF_PARAM) item->lParam = again.param;
   if (item->mask & LVIF_STATE) item->state = again.state & item->stateMask;
@@ -702,12 +701,13 @@ void PaintRow(Window* w, ListState* s, HDC hdc, int row) {
   }
   int left = RowsArea(w).left;
   for (std::size_t c = 0; c < s->cols.size(); ++c) {
-    const Col& col = s->cols[c];
+    // The column is copied: a callback may change the list.
+    const Col col = s->cols[c];
     RECT cell{left, b.bounds.top, left + col.width, b.bounds.bottom};
     left += col.width;
     if (col.width <= 0) continue;
     const std::u16string text = CellText(w, s, row, col.subItem);
-    if (!WindowOf(hwnd) || !ValidRow(s, row)) return;
+    if (!WindowOf(hwnd) || !ValidRow(s, row) || c >= s->cols.size()) return;
     RECT t = c == 0 ? RECT{b.label.left + 2, cell.top, cell.right - 2, cell.bottom}
                     : RECT{cell.left + kCellMargin, cell.top, cell.right - kCellMargin, cell.bottom};
     if (t.right <= t.left) continue;
@@ -870,7 +870,7 @@ void KeyDown(Window* w, ListState* s, WPARAM vk) {
       break;
     }
     case VK_SPACE:
-      if (at >= 0) ClickRow(w, s, at, !(w->style & LVS_SINGLESEL) && (s->rows[static_cast<std::size_t>(at)].state & LVIS_SELECTED), false);
+      if (at >= 0) ClickRow(w, s, at, false, false);
       return;
     case VK_RETURN: {
       POINT none{0, 0};

@@ -45,6 +45,7 @@ struct TreeState : ControlState {
   COLORREF fg = CLR_NONE;
   std::vector<Node*> rows;
   bool rowsValid = false;
+  unsigned shape = 0;  // counts changes of shape, so a paint can tell
   bool focused = false;
   LineCache line;
 };
@@ -227,6 +228,7 @@ struct MeasureDc {
 
 void Refresh(Window* w, TreeState* s) {
   s->rowsValid = false;
+  ++s->shape;
   const int total = static_cast<int>(Rows(s).size());
   s->top = UpdateBar(w, total, PageRows(w, s), s->top);
   InvalidateRect(w->handle, nullptr, TRUE);
@@ -277,13 +279,14 @@ void EnsureVisible(Window* w, TreeState* s, Node* n);
 bool Expand(Window* w, TreeState* s, Node* n, UINT code, bool byUser) {
   HWND hwnd = w->handle;
   UINT action = code & TVE_TOGGLE;
-  if (!n || !action || !HasChildren(w, n)) return false;
-  if (!WindowOf(hwnd) || !Find(s, n->handle)) return false;
+  if (!n) return false;
+  const HTREEITEM handle = n->handle;
+  if (!action || !HasChildren(w, n)) return false;
+  if (!WindowOf(hwnd) || !(n = Find(s, handle))) return false;
   const bool expanded = (n->state & TVIS_EXPANDED) != 0;
   if (action == TVE_TOGGLE) action = expanded ? TVE_COLLAPSE : TVE_EXPAND;
   if (action == TVE_EXPAND && expanded) return true;
   if (action == TVE_COLLAPSE && !expanded && !(code & TVE_COLLAPSERESET)) return false;
-  const HTREEITEM handle = n->handle;
   const bool notify = byUser || !(n->state & TVIS_EXPANDEDONCE);
   if (notify) {
     if (NotifyTree(w, TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDINGW, action, nullptr, n)) return false;
@@ -312,8 +315,13 @@ bool Expand(Window* w, TreeState* s, Node* n, UINT code, bool byUser) {
 void EnsureVisible(Window* w, TreeState* s, Node* n) {
   HWND hwnd = w->handle;
   const HTREEITEM handle = n->handle;
-  for (Node* p = n->parent; p && p != &s->root; p = p->parent) {
-    if (!(p->state & TVIS_EXPANDED)) Expand(w, s, p, TVE_EXPAND, false);
+  // The parent may change the tree while it hears of each expansion, so the
+  // ancestors are named by handle and looked up again each time.
+  std::vector<HTREEITEM> ancestors;
+  for (Node* p = n->parent; p && p != &s->root; p = p->parent) ancestors.push_back(p->handle);
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+    Node* p = Find(s, *it);
+    if (p && !(p->state & TVIS_EXPANDED)) Expand(w, s, p, TVE_EXPAND, false);
     if (!WindowOf(hwnd) || !(n = Find(s, handle))) return;
   }
   const int row = RowOf(s, n);
@@ -601,10 +609,11 @@ void Paint(Window* w, TreeState* s, HDC hdc) {
   HWND hwnd = w->handle;
   // Callbacks may change the tree while it paints; take the rows first.
   const std::vector<Node*> rows = Rows(s);
+  const unsigned shape = s->shape;
   for (int row = s->top; row < static_cast<int>(rows.size()); ++row) {
     if (a.top + (row - s->top) * h >= a.bottom) break;
     PaintRow(w, s, hdc, rows[static_cast<std::size_t>(row)], row);
-    if (!WindowOf(hwnd) || !s->rowsValid) break;
+    if (!WindowOf(hwnd) || s->shape != shape) break;
   }
 }
 
@@ -678,7 +687,7 @@ void ButtonDown(Window* w, TreeState* s, LPARAM lp, bool right) {
     return;
   }
   if (flags & TVHT_ONITEMBUTTON) {
-    Expand(w, s, n, TVE_TOGGLE, true);
+    if (Node* again = Find(s, handle)) Expand(w, s, again, TVE_TOGGLE, true);
     return;
   }
   if (NotifyPlain(w, NM_CLICK) || !WindowOf(hwnd)) return;
@@ -694,7 +703,7 @@ void DoubleClick(Window* w, TreeState* s, LPARAM lp) {
   Node* n = HitTest(w, s, pt, &flags);
   const HTREEITEM handle = n ? n->handle : nullptr;
   if (flags & TVHT_ONITEMBUTTON) {
-    Expand(w, s, n, TVE_TOGGLE, true);
+    if (Node* again = Find(s, handle)) Expand(w, s, again, TVE_TOGGLE, true);
     return;
   }
   if (NotifyPlain(w, NM_DBLCLK) || !WindowOf(hwnd)) return;

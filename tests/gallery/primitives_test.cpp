@@ -350,3 +350,33 @@ TEST(DrawFrameControlTest, MenuMarksAreBlackOnWhiteAndCaptionButtonsRaised) {
     for (int x = 2; x < 14; ++x) black += caption.At(x, y) == RGB(0, 0, 0);
   EXPECT_GT(black, 10);
 }
+
+TEST(DrawTextTest, ExpandedTabsMoveToTheNextStop) {
+  // The rightmost inked column of "A<tab>B" drawn with `format`.
+  auto lastInk = [](UINT format, int* stop) {
+    Canvas canvas(200, 30);
+    const RECT all{0, 0, 200, 30};
+    FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT r = all;
+    DrawTextW(canvas.dc(), reinterpret_cast<LPCWSTR>(u"A\tB"), -1, &r, format | DT_SINGLELINE | DT_NOCLIP);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(canvas.dc(), &tm);
+    *stop = 8 * tm.tmAveCharWidth;
+    int last = -1;
+    for (int x = 0; x < 200; ++x)
+      for (int y = 0; y < 30; ++y)
+        if (canvas.At(x, y) != RGB(255, 255, 255)) last = x;
+    return last;
+  };
+  int stop = 0;
+  const int expanded = lastInk(DT_EXPANDTABS, &stop);
+  const int plain = lastInk(0, &stop);
+  EXPECT_GT(expanded, stop);  // B starts at the first stop
+  EXPECT_LT(expanded, stop + 3 * stop / 8);
+  EXPECT_LT(plain, stop);     // without expansion the tab is a space
+  // Measuring agrees with drawing.
+  Canvas canvas(10, 10);
+  RECT calc{0, 0, 0, 0};
+  DrawTextW(canvas.dc(), reinterpret_cast<LPCWSTR>(u"A\tB"), -1, &calc, DT_EXPANDTABS | DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_GT(calc.right, stop);
+}

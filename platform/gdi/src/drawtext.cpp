@@ -1,5 +1,5 @@
 // DrawText: lines, word wrapping, alignment in a rectangle, mnemonic
-// prefixes and end ellipses.
+// prefixes, tab stops and end ellipses.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -42,6 +42,8 @@ struct Measure {
   bool printer = false;
   int height = 0;
   int ascent = 0;
+  int aveWidth = 0;
+  int tabStop = 0;  // DT_EXPANDTABS: pixels between tab stops; 0: tabs are spaces
 
   bool Init(HDC dc) {
     hdc = dc;
@@ -50,15 +52,29 @@ struct Measure {
     printer = d && d->kind == DcKind::kPrinter;
     height = f.height;
     ascent = f.ascent;
+    aveWidth = f.aveWidth;
     if (printer) {
       TEXTMETRICW tm{};
       if (!GetTextMetricsW(dc, &tm)) return false;
       height = tm.tmHeight;
       ascent = tm.tmAscent;
+      aveWidth = tm.tmAveCharWidth;
     }
     return true;
   }
+  // The width of a line; with tab stops, each tab moves to the next stop.
   int Width(std::u16string_view text) const {
+    if (tabStop <= 0 || text.find(u'\t') == std::u16string_view::npos) return RawWidth(text);
+    int x = 0;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = text.find(u'\t', start);
+      x += RawWidth(text.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start));
+      if (tab == std::u16string_view::npos) return x;
+      x = (x / tabStop + 1) * tabStop;
+      start = tab + 1;
+    }
+  }
+  int RawWidth(std::u16string_view text) const {
     if (!printer) return Advance(f, text);
     SIZE size{};
     if (!GetTextExtentPoint32W(hdc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &size))
@@ -97,6 +113,25 @@ std::u16string Ellipsize(const Measure& m, std::u16string line, int width) {
   return line + u"...";
 }
 
+// Draws one line with its left at x; with tab stops, each piece between
+// tabs starts at the stop the tab moves to.
+void DrawLine(HDC hdc, const Measure& m, int x, int y, UINT options, const RECT* rect, std::u16string_view text) {
+  if (m.tabStop <= 0 || text.find(u'\t') == std::u16string_view::npos) {
+    DrawString(hdc, x, y, TA_LEFT | TA_TOP, options, rect, text, nullptr);
+    return;
+  }
+  int at = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = text.find(u'\t', start);
+    const std::u16string_view piece =
+        text.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start);
+    if (!piece.empty()) DrawString(hdc, x + at, y, TA_LEFT | TA_TOP, options, rect, piece, nullptr);
+    if (tab == std::u16string_view::npos) return;
+    at = ((at + m.RawWidth(piece)) / m.tabStop + 1) * m.tabStop;
+    start = tab + 1;
+  }
+}
+
 // Underlines the marked characters of a line drawn at (x, y), one pixel
 // below the baseline, in the text colour.
 void Underline(HDC hdc, const Measure& m, const Line& line, const std::vector<std::size_t>& marks, int x, int y) {
@@ -129,8 +164,12 @@ extern "C" int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT form
   std::vector<std::size_t> marks;
   std::u16string s = (format & DT_NOPREFIX) ? std::u16string(source) : StripPrefixes(source, &marks);
   if (format & DT_HIDEPREFIX) marks.clear();
-  for (char16_t& c : s)
-    if (c == u'\t') c = u' ';
+  // With DT_EXPANDTABS a tab moves to the next stop, every eight average
+  // characters; otherwise it shows as a space.
+  if (format & DT_EXPANDTABS) m.tabStop = 8 * std::max(1, m.aveWidth);
+  else
+    for (char16_t& c : s)
+      if (c == u'\t') c = u' ';
   const int width = rect->right - rect->left;
   std::vector<Line> lines;
   if (format & DT_SINGLELINE) {
@@ -168,7 +207,7 @@ extern "C" int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT form
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - lw) / 2;
     else if (format & DT_RIGHT) x = rect->right - lw;
-    if (!(format & DT_PREFIXONLY)) DrawString(hdc, x, y, TA_LEFT | TA_TOP, options, rect, line.text, nullptr);
+    if (!(format & DT_PREFIXONLY)) DrawLine(hdc, m, x, y, options, rect, line.text);
     if (!marks.empty()) Underline(hdc, m, line, marks, x, y);
     y += m.height;
   }

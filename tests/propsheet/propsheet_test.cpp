@@ -344,6 +344,20 @@ TEST_F(SheetTest, TheProgramSteersTheSheet) {
     EXPECT_EQ(PropSheet_HwndToIndex(sheet, ui::CurrentPage(sheet)), 0);
     EXPECT_EQ(PropSheet_PageToIndex(sheet, PropSheet_IndexToPage(sheet, 2)), 2);
     EXPECT_FALSE(PropSheet_SetCurSel(sheet, nullptr, 5));
+    EXPECT_TRUE(PropSheet_SetCurSelByID(sheet, IDD_PAPER));
+    EXPECT_EQ(ui::CurrentPageIndex(sheet), 1);
+    EXPECT_EQ(PropSheet_IdToIndex(sheet, IDD_QUALITY), 2);
+    EXPECT_EQ(PropSheet_IndexToId(sheet, 0), IDD_GENERAL);
+    // Pages inserted before the current one leave it current.
+    HPROPSHEETPAGE extra = CreatePropertySheetPageW(&pages[2]);
+    EXPECT_TRUE(PropSheet_InsertPage(sheet, 0, extra));
+    HPROPSHEETPAGE last = CreatePropertySheetPageW(&pages[0]);
+    EXPECT_TRUE(PropSheet_InsertPage(sheet, reinterpret_cast<WPARAM>(PropSheet_IndexToPage(sheet, 3)), last));
+    EXPECT_EQ(ui::Tabs(PropSheet_GetTabControl(sheet)),
+              (std::vector<std::string>{"Quality", "General", "Paper", "Quality", "General"}));
+    EXPECT_EQ(ui::CurrentPageIndex(sheet), 2);
+    EXPECT_EQ(ui::Text(sheet), "Paper");
+    EXPECT_TRUE(PropSheet_SetCurSel(sheet, nullptr, 1));
     // After a change that cannot be undone Cancel is greyed and OK closes.
     PropSheet_CancelToClose(sheet);
     ui::PumpMessages();

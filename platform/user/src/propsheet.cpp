@@ -213,6 +213,14 @@ int IndexOfWindow(Sheet* s, HWND page) {
   return -1;
 }
 
+// The page made from the dialog template with resource id `id`; -1 none.
+int IndexOfId(Sheet* s, LPARAM id) {
+  for (std::size_t i = 0; i < s->pages.size(); ++i)
+    if (s->pages[i]->indirect.empty() && s->pages[i]->templateName.empty() && s->pages[i]->templateId == id)
+      return static_cast<int>(i);
+  return -1;
+}
+
 HWND Button(Sheet* s, int id) { return GetDlgItem(s->hwnd, id); }
 
 void UpdateApply(Sheet* s) {
@@ -557,14 +565,35 @@ INT_PTR SheetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const int index = page ? IndexOf(s, page) : static_cast<int>(wp);
       return Answer(hwnd, SelectIndex(s, index) ? TRUE : FALSE);
     }
-    case PSM_ADDPAGE: {
+    case PSM_ADDPAGE:
+    case PSM_INSERTPAGE: {
       auto* page = reinterpret_cast<HPROPSHEETPAGE>(lp);
       if (!IsPage(page) || page->owned || s->pages.size() >= MAXPROPPAGES) return Answer(hwnd, FALSE);
+      auto at = static_cast<int>(s->pages.size());
+      if (msg == PSM_INSERTPAGE) {
+        // After an index, or after a page given by its handle.
+        if (wp < 0x10000) {
+          at = static_cast<int>(std::min<WPARAM>(wp, s->pages.size()));
+        } else {
+          const int after = IndexOf(s, reinterpret_cast<HPROPSHEETPAGE>(wp));
+          if (after < 0) return Answer(hwnd, FALSE);
+          at = after + 1;
+        }
+      }
       page->owned = true;
       ResolveTitle(page);
-      s->pages.push_back(page);
-      AddTab(s, page, static_cast<int>(s->pages.size()) - 1);
+      s->pages.insert(s->pages.begin() + at, page);
+      if (s->cur >= at) ++s->cur;
+      AddTab(s, page, at);
       return Answer(hwnd, TRUE);
+    }
+    case PSM_SETCURSELID: return Answer(hwnd, SelectIndex(s, IndexOfId(s, lp)) ? TRUE : FALSE);
+    case PSM_IDTOINDEX: return Answer(hwnd, IndexOfId(s, lp));
+    case PSM_INDEXTOID: {
+      if (wp >= s->pages.size()) return Answer(hwnd, 0);
+      PSP* p = s->pages[wp];
+      if (!p->indirect.empty()) return Answer(hwnd, reinterpret_cast<LONG_PTR>(p->W()->pResource));
+      return Answer(hwnd, p->templateName.empty() ? p->templateId : 0);
     }
     case PSM_REMOVEPAGE: {
       auto* page = reinterpret_cast<HPROPSHEETPAGE>(lp);

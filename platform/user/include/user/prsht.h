@@ -273,6 +273,8 @@ using LPPSHNOTIFY = PSHNOTIFY*;
 #define PSM_INDEXTOHWND (WM_USER + 130)
 #define PSM_PAGETOINDEX (WM_USER + 131)
 #define PSM_INDEXTOPAGE (WM_USER + 132)
+#define PSM_IDTOINDEX (WM_USER + 133)
+#define PSM_INDEXTOID (WM_USER + 134)
 #define PSM_GETRESULT (WM_USER + 135)
 #define PSM_SETTITLE PSM_SETTITLEW
 
@@ -341,6 +343,19 @@ inline HPROPSHEETPAGE PropSheet_IndexToPage(HWND sheet, int index) {
 }
 inline int PropSheet_PageToIndex(HWND sheet, HPROPSHEETPAGE page) {
   return static_cast<int>(SendMessageW(sheet, PSM_PAGETOINDEX, 0, reinterpret_cast<LPARAM>(page)));
+}
+inline BOOL PropSheet_SetCurSelByID(HWND sheet, int id) {
+  return static_cast<BOOL>(SendMessageW(sheet, PSM_SETCURSELID, 0, static_cast<LPARAM>(id)));
+}
+// `after`: an index (below 0x10000) or the page to insert after; 0 inserts first.
+inline BOOL PropSheet_InsertPage(HWND sheet, WPARAM after, HPROPSHEETPAGE page) {
+  return static_cast<BOOL>(SendMessageW(sheet, PSM_INSERTPAGE, after, reinterpret_cast<LPARAM>(page)));
+}
+inline int PropSheet_IdToIndex(HWND sheet, int id) {
+  return static_cast<int>(SendMessageW(sheet, PSM_IDTOINDEX, 0, static_cast<LPARAM>(id)));
+}
+inline int PropSheet_IndexToId(HWND sheet, int index) {
+  return static_cast<int>(SendMessageW(sheet, PSM_INDEXTOID, static_cast<WPARAM>(index), 0));
 }
 inline int PropSheet_GetResult(HWND sheet) { return static_cast<int>(SendMessageW(sheet, PSM_GETRESULT, 0, 0)); }
 

@@ -404,6 +404,8 @@ TEST_F(ListTest, TenThousandRowsScrollAndSelect) {
   const int rowHeight = last.bottom - last.top;
   ASSERT_TRUE(SendMessageW(list, LVM_SCROLL, 0, -3 * rowHeight));
   EXPECT_EQ(Top(), 4997);
+  SendMessageW(list, 0x020A /* WM_MOUSEWHEEL */, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);  // two notches down
+  EXPECT_EQ(Top(), 5003);
 
   // Selecting a row far away scrolls it into view as a person would.
   ASSERT_TRUE(ui::SelectListItem(list, 9000));
@@ -443,6 +445,27 @@ TEST_F(ListTest, SurvivesAParentThatEmptiesTheListWhileBeingTold) {
   EXPECT_TRUE(ui::RenderToPng(list, (std::string(std::getenv("MFP_WINDIR") ? std::getenv("MFP_WINDIR") : "/tmp") + "/emptied.png").c_str()));
   EXPECT_LT(ui::ListRowCount(list), 5);
   heard.hook = nullptr;
+}
+
+TEST_F(ListTest, SortedStyleKeepsRowsInLabelOrder) {
+  for (DWORD order : {static_cast<DWORD>(LVS_SORTASCENDING), static_cast<DWORD>(LVS_SORTDESCENDING)}) {
+    HWND sorted = CreateWindowExW(0, WC_LISTVIEWW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT | order, 0, 0, 200, 100,
+                                  dialog, nullptr, nullptr, nullptr);
+    AddColumn(sorted, 0, u"Name", 80);
+    for (const char16_t* name : {u"pear", u"Apple", u"orange", u"apple"}) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = 0;
+      item.pszText = const_cast<char16_t*>(name);
+      SendMessageW(sorted, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < ui::ListRowCount(sorted); ++i) names.push_back(ui::ListItemText(sorted, i));
+    // Equal labels keep the order they came in.
+    EXPECT_EQ(names, order == LVS_SORTASCENDING ? (Lines{"Apple", "apple", "orange", "pear"})
+                                                : (Lines{"pear", "orange", "Apple", "apple"}));
+    DestroyWindow(sorted);
+  }
 }
 
 TEST_F(ListTest, CallbackTextsComeFromTheParent) {

@@ -1070,6 +1070,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         ScrollTo(w, s, ScrollRequest(w->vscroll, code, code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? static_cast<int>(HIWORD(wp)) : 0));
       return 0;
     }
+    case WM_MOUSEWHEEL: ScrollTo(w, s, WheelRequest(w->vscroll, wp)); return 0;
     case WM_LBUTTONDOWN: ButtonDown(w, s, wp, lp, false); return 0;
     case WM_RBUTTONDOWN: ButtonDown(w, s, wp, lp, true); return 0;
     case WM_RBUTTONUP: RightButtonUp(w, s, lp); return 0;

@@ -8,6 +8,10 @@
 #include "user/commctrl.h"
 #include "user_internal.h"
 
+#ifndef WM_MOUSEWHEEL
+#define WM_MOUSEWHEEL 0x020A
+#endif
+
 namespace mfp::user::lists {
 
 // Width of the scroll bar the controls draw at their right edge.
@@ -46,6 +50,10 @@ void DrawBar(HDC hdc, RECT bar, const ScrollState& s);
 int BarHit(RECT bar, const ScrollState& s, POINT pt);
 // The position a WM_VSCROLL request asks for, before clamping.
 int ScrollRequest(const ScrollState& s, int code, int thumb);
+// The position a turn of the mouse wheel asks for: three rows a notch.
+inline int WheelRequest(const ScrollState& s, WPARAM wp) {
+  return s.pos - 3 * static_cast<int>(static_cast<short>(HIWORD(wp))) / 120;
+}
 
 // Texts for the A and W forms of the messages: the caller's ANSI text
 // widened, and a label copied out in the caller's form.

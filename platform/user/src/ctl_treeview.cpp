@@ -867,6 +867,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (code != SB_ENDSCROLL) ScrollTo(w, s, ScrollRequest(w->vscroll, code, code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? static_cast<int>(HIWORD(wp)) : 0));
       return 0;
     }
+    case WM_MOUSEWHEEL: ScrollTo(w, s, WheelRequest(w->vscroll, wp)); return 0;
     case WM_LBUTTONDOWN: ButtonDown(w, s, lp, false); return 0;
     case WM_RBUTTONDOWN: return 0;
     case WM_RBUTTONUP: ButtonDown(w, s, lp, true); return 0;

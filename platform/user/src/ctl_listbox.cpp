@@ -149,7 +149,10 @@ void Paint(Window* w, ListState* s, HDC hdc) {
     if (selected) FillRect(hdc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT text{row.left + 2, row.top, row.right, row.bottom};
-    DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    // LBS_USETABSTOPS: tabs in the rows move to the standard stops.
+    const UINT tabs = (w->style & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0;
+    DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
+              DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | tabs);
     if (focused && i == caret) DrawFocusRect(hdc, &row);
   }
   RestoreDC(hdc, saved);

@@ -105,6 +105,22 @@ bool UserSelect(HWND hwnd, int index) {
   return true;
 }
 
+void Line(HDC hdc, int left, int top, int right, int bottom, int color) {
+  const RECT r{left, top, right, bottom};
+  if (right > left && bottom > top) FillRect(hdc, &r, GetSysColorBrush(color));
+}
+
+// A raised tab: light left and top edges, dark right edges, the two top
+// corners cut by one pixel; open at the bottom.
+void TabEdges(HDC hdc, const RECT& r) {
+  Line(hdc, r.left, r.top + 2, r.left + 1, r.bottom, COLOR_BTNHIGHLIGHT);
+  Line(hdc, r.left + 1, r.top + 1, r.left + 2, r.top + 2, COLOR_BTNHIGHLIGHT);
+  Line(hdc, r.left + 2, r.top, r.right - 2, r.top + 1, COLOR_BTNHIGHLIGHT);
+  Line(hdc, r.right - 2, r.top + 1, r.right - 1, r.top + 2, COLOR_3DDKSHADOW);
+  Line(hdc, r.right - 1, r.top + 2, r.right, r.bottom, COLOR_3DDKSHADOW);
+  Line(hdc, r.right - 2, r.top + 2, r.right - 1, r.bottom, COLOR_BTNSHADOW);
+}
+
 void Paint(Window* w, TabState* s, HDC hdc) {
   const RECT client = ClientRect(w);
   FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -120,7 +136,7 @@ void Paint(Window* w, TabState* s, HDC hdc) {
     RECT r = ItemRect(w, s, i);
     // Neighbours of the selected tab lie behind it.
     if (i == s->cur - 1) r.right -= 1;
-    DrawEdge(hdc, &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+    TabEdges(hdc, r);
     RECT label = r;
     label.top += 1;
     DrawTextW(hdc, s->items[static_cast<std::size_t>(i)].text.c_str(), -1, &label,
@@ -134,8 +150,7 @@ void Paint(Window* w, TabState* s, HDC hdc) {
     // area's top edge beneath it.
     RECT face{r.left, r.top, r.right, bottom + 2};
     FillRect(hdc, &face, GetSysColorBrush(COLOR_BTNFACE));
-    RECT edge{r.left, r.top, r.right, bottom + 1};
-    DrawEdge(hdc, &edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+    TabEdges(hdc, RECT{r.left, r.top, r.right, bottom + 1});
     RECT label{r.left, r.top, r.right, bottom};
     DrawTextW(hdc, s->items[static_cast<std::size_t>(s->cur)].text.c_str(), -1, &label,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -88,27 +88,91 @@ ReadResult ReadPage(cups_raster_t* raster, const PageFormat& f, const volatile s
   return ReadResult::kRead;
 }
 
+namespace {
+
+// White runs shorter than this many rows stay inside a band: another image
+// costs more than a few packed white rows.
+constexpr unsigned kBandGapRows = 32;
+
+// A rectangle of the raster that holds ink, in raster pixels.
+struct Band {
+  unsigned top = 0, bottom = 0;  // rows [top, bottom)
+  unsigned left = 0, right = 0;  // columns [left, right)
+};
+
+// The bytes of row `y` that cover columns [x0, x1): first and one past the last.
+struct ByteSpan {
+  std::size_t first, last;
+};
+ByteSpan SpanOf(const PageFormat& f, unsigned x0, unsigned x1) {
+  return {static_cast<std::size_t>(x0) * f.bitsPerPixel / 8, (static_cast<std::size_t>(x1) * f.bitsPerPixel + 7) / 8};
+}
+
+// Bands of rows with ink inside [x0, x1) x [y0, y1), each cut to the columns
+// its ink reaches (to whole bytes).
+std::vector<Band> InkBands(const PageFormat& f, const PageImage& image, unsigned x0, unsigned y0, unsigned x1,
+                           unsigned y1) {
+  const std::uint8_t white = f.oneIsInk ? 0x00 : 0xFF;
+  const ByteSpan span = SpanOf(f, x0, x1);
+  const unsigned pixelsPerByte = 8 / f.bitsPerPixel;
+  std::vector<Band> bands;
+  Band band;
+  bool open = false;
+  unsigned lastInk = 0;
+  for (unsigned y = y0; y < y1; ++y) {
+    const std::uint8_t* row = image.bits.data() + y * image.stride;
+    std::size_t first = span.first;
+    while (first < span.last && row[first] == white) ++first;
+    if (first == span.last) continue;
+    std::size_t last = span.last;
+    while (last > first && row[last - 1] == white) --last;
+    const unsigned left = std::max<unsigned>(x0, static_cast<unsigned>(first * pixelsPerByte));
+    const unsigned right = std::min<unsigned>(x1, static_cast<unsigned>(last * pixelsPerByte));
+    if (open && y - lastInk <= kBandGapRows) {
+      band.left = std::min(band.left, left);
+      band.right = std::max(band.right, right);
+    } else {
+      if (open) bands.push_back(band);
+      band = {y, 0, left, right};
+      open = true;
+    }
+    lastInk = y;
+    band.bottom = y + 1;
+  }
+  if (open) bands.push_back(band);
+  return bands;
+}
+
+}  // namespace
+
 bool DrawPage(HDC hdc, const PageFormat& f, const PageImage& image, std::string* error) {
   const int deviceDpiX = GetDeviceCaps(hdc, LOGPIXELSX), deviceDpiY = GetDeviceCaps(hdc, LOGPIXELSY);
   const int offX = GetDeviceCaps(hdc, PHYSICALOFFSETX), offY = GetDeviceCaps(hdc, PHYSICALOFFSETY);
   const int areaW = GetDeviceCaps(hdc, HORZRES), areaH = GetDeviceCaps(hdc, VERTRES);
-  if (deviceDpiX <= 0 || deviceDpiY <= 0 || areaW <= 0 || areaH <= 0) return Fail(error, "the printer has no page");
+  if (deviceDpiX <= 0 || deviceDpiY <= 0 || areaW <= 0 || areaH <= 0 || offX < 0 || offY < 0) {
+    return Fail(error, "the printer has no page");
+  }
   // The printable area in the raster's pixels; a raster smaller than the
   // paper leaves the rest of the area white.
   const auto toRaster = [](long long v, unsigned dpi, int deviceDpi) {
-    return static_cast<int>(v * dpi / deviceDpi);
+    return static_cast<unsigned>(v * dpi / deviceDpi);
   };
-  const int srcX = std::min<int>(toRaster(offX, f.xdpi, deviceDpiX), static_cast<int>(f.width));
-  const int srcY = std::min<int>(toRaster(offY, f.ydpi, deviceDpiY), static_cast<int>(f.height));
-  const int srcW = std::min<int>(toRaster(areaW, f.xdpi, deviceDpiX), static_cast<int>(f.width) - srcX);
-  const int srcH = std::min<int>(toRaster(areaH, f.ydpi, deviceDpiY), static_cast<int>(f.height) - srcY);
-  if (srcW <= 0 || srcH <= 0) return true;
-  const int dstW = static_cast<int>(static_cast<long long>(srcW) * deviceDpiX / f.xdpi);
-  const int dstH = static_cast<int>(static_cast<long long>(srcH) * deviceDpiY / f.ydpi);
+  const unsigned x0 = std::min(toRaster(offX, f.xdpi, deviceDpiX), f.width);
+  const unsigned y0 = std::min(toRaster(offY, f.ydpi, deviceDpiY), f.height);
+  const unsigned x1 = std::min(x0 + toRaster(areaW, f.xdpi, deviceDpiX), f.width);
+  const unsigned y1 = std::min(y0 + toRaster(areaH, f.ydpi, deviceDpiY), f.height);
+  // Device pixels of a raster position, from the printable area's corner.
+  const auto toDeviceX = [&](unsigned x) { return static_cast<int>(static_cast<long long>(x - x0) * deviceDpiX / f.xdpi); };
+  const auto toDeviceY = [&](unsigned y) { return static_cast<int>(static_cast<long long>(y - y0) * deviceDpiY / f.ydpi); };
   const auto* info = reinterpret_cast<const BITMAPINFO*>(image.info.data());
-  if (StretchDIBits(hdc, 0, 0, dstW, dstH, srcX, srcY, srcW, srcH, image.bits.data(), info, DIB_RGB_COLORS,
-                    SRCCOPY) == 0) {
-    return Fail(error, "the printer refused the page's image");
+  // Only the ink is sent: white paper needs no image.
+  for (const Band& b : InkBands(f, image, x0, y0, x1, y1)) {
+    const int dx = toDeviceX(b.left), dy = toDeviceY(b.top);
+    if (StretchDIBits(hdc, dx, dy, toDeviceX(b.right) - dx, toDeviceY(b.bottom) - dy, static_cast<int>(b.left),
+                      static_cast<int>(b.top), static_cast<int>(b.right - b.left), static_cast<int>(b.bottom - b.top),
+                      image.bits.data(), info, DIB_RGB_COLORS, SRCCOPY) == 0) {
+      return Fail(error, "the printer refused the page's image");
+    }
   }
   return true;
 }

@@ -56,7 +56,7 @@ bool WriteRaster(const std::string& path, const std::vector<RasterPage>& pages) 
     ok = cupsRasterWriteHeader2(r, &h) != 0;
     std::vector<unsigned char> line(h.cupsBytesPerLine);
     for (unsigned y = 0; ok && y < h.cupsHeight; ++y) {
-      const bool ink = y > h.cupsHeight / 10 && y < h.cupsHeight / 5;
+      const bool ink = page.ink && y > h.cupsHeight / 10 && y < h.cupsHeight / 5;
       std::memset(line.data(), ink ? (page.bits == 1 ? 0xFF : 0x00) : (page.bits == 1 ? 0x00 : 0xFF), line.size());
       ok = cupsRasterWritePixels(r, line.data(), h.cupsBytesPerLine) == h.cupsBytesPerLine;
     }

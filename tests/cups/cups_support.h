@@ -24,8 +24,8 @@ class TempDir {
   std::string path_;
 };
 
-// One page of a raster stream: `ink` draws a black band across the page's
-// top fifth so the page is not blank.
+// One page of a raster stream: with `ink`, rows from a tenth to a fifth of
+// the page's height are black from edge to edge; the rest is white.
 struct RasterPage {
   double widthPt = 595;
   double lengthPt = 842;
@@ -33,6 +33,7 @@ struct RasterPage {
   unsigned bits = 1;               // 1: black (K), 8: gray (SW)
   std::string sizeName;            // cupsPageSizeName
   unsigned widthPx = 0, heightPx = 0;  // 0: from the size and resolution
+  bool ink = true;
 };
 
 cups_page_header2_t HeaderFor(const RasterPage& page);

@@ -62,11 +62,27 @@ TEST_F(CupsFilter, PrintsEveryPageWithTheJobsOptions) {
   EXPECT_NE(dump.text.find("@PJL SET ECONOMODE=ON"), std::string::npos);
   EXPECT_NE(dump.text.find("@PJL SET COVER=FRONT"), std::string::npos);
   EXPECT_NE(dump.text.find("@PJL SET COVERTRAY=Tray2"), std::string::npos);
-  // The pages are images of the raster, packed.
-  EXPECT_GE(dump.Count(" BeginImage "), 3);
+  // Each page is an image of its ink: the black rows across the printable
+  // width (A4 at 600 dpi: rows 702 to 1402 of 7016, columns 100 to 4860;
+  // Letter at 300 dpi: rows 331 to 659 of 3300, scaled to 600 dpi), packed.
+  EXPECT_EQ(dump.Count(" BeginImage "), 3);
+  EXPECT_EQ(dump.Count("SourceWidth=uint16 4760 SourceHeight=uint16 701 DestinationSize=uint16_xy (4760, 701)"), 2)
+      << dump.text.substr(0, 6000);
+  EXPECT_EQ(dump.Count("SourceWidth=uint16 2450 SourceHeight=uint16 329 DestinationSize=uint16_xy (4900, 658)"), 1);
   EXPECT_NE(dump.text.find("CompressMode=ubyte 1"), std::string::npos);
   // Nothing is left in the job's temporary folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), inputs_ + 1);
+}
+
+TEST_F(CupsFilter, WhitePaperSendsNoImage) {
+  RasterPage blank;
+  blank.ink = false;
+  const auto run = RunFilter(Raster({blank, RasterPage{}, blank}), Output(), "u", "t", "1", "", Env());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto dump = DumpJob(Output());
+  ASSERT_TRUE(dump.accepted) << dump.text;
+  EXPECT_EQ(dump.Count(" BeginPage "), 3);
+  EXPECT_EQ(dump.Count(" BeginImage "), 1);
 }
 
 TEST_F(CupsFilter, CustomAndOffListSizesGoAsCustomMediaSizes) {

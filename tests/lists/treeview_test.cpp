@@ -253,8 +253,18 @@ TEST_F(TreeTest, ExpandsAndCollapsesWithNotifications) {
   ASSERT_TRUE(ui::DoubleClickTreeItem(tree, machine));
   EXPECT_TRUE(State(machine) & TVIS_EXPANDED);
   const Lines heardNow = Take();
-  ASSERT_GE(heardNow.size(), 2u);
+  ASSERT_GE(heardNow.size(), 3u);
   EXPECT_EQ(heardNow[heardNow.size() - 3], "NM_DBLCLK");
+
+  // The program may set the expanded state itself, silently.
+  TVITEMW tv{};
+  tv.mask = TVIF_STATE;
+  tv.hItem = machine;
+  tv.state = 0;
+  tv.stateMask = TVIS_EXPANDED;
+  ASSERT_TRUE(SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv)));
+  EXPECT_EQ(Next(machine, TVGN_NEXTVISIBLE), nullptr);
+  EXPECT_EQ(Take(), Lines{});
 }
 
 TEST_F(TreeTest, HitTestsItemsButtonsAndOutside) {

@@ -490,7 +490,8 @@ LRESULT SetItem(Window* w, TreeState* s, const Item* item, bool unicode) {
   Node* n = Find(s, item->hItem);
   if (!n) return FALSE;
   Apply(n, *item, unicode);
-  InvalidateRect(w->handle, nullptr, TRUE);
+  // TVIS_EXPANDED may have changed which rows show.
+  Refresh(w, s);
   return TRUE;
 }
 

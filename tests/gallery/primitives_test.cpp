@@ -380,3 +380,34 @@ TEST(DrawTextTest, ExpandedTabsMoveToTheNextStop) {
   DrawTextW(canvas.dc(), reinterpret_cast<LPCWSTR>(u"A\tB"), -1, &calc, DT_EXPANDTABS | DT_SINGLELINE | DT_CALCRECT);
   EXPECT_GT(calc.right, stop);
 }
+
+TEST(SysColorTest, OneClassicTableFeedsColoursBrushesAndClassBrushes) {
+  // The classic scheme's grey faces and navy selection.
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(128, 128, 128));
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 0, 128));
+  EXPECT_EQ(GetSysColor(COLOR_INFOBK), RGB(255, 255, 225));
+  EXPECT_EQ(GetSysColor(COLOR_HOTLIGHT), RGB(0, 0, 255));
+  Canvas canvas(4, 4);
+  const RECT pixel{0, 0, 1, 1};
+  for (int i = COLOR_SCROLLBAR; i <= COLOR_MENUBAR; ++i) {
+    SCOPED_TRACE(i);
+    HBRUSH brush = GetSysColorBrush(i);
+    ASSERT_NE(brush, nullptr);
+    FillRect(canvas.dc(), &pixel, brush);
+    EXPECT_EQ(canvas.At(0, 0), GetSysColor(i));
+    // A class brush COLOR_x + 1 paints the same colour.
+    FillRect(canvas.dc(), &pixel, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillRect(canvas.dc(), &pixel, reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(i + 1)));
+    EXPECT_EQ(canvas.At(0, 0), GetSysColor(i));
+    // System colour brushes are not deleted.
+    DeleteObject(brush);
+    EXPECT_EQ(GetSysColorBrush(i), brush);
+    FillRect(canvas.dc(), &pixel, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillRect(canvas.dc(), &pixel, brush);
+    EXPECT_EQ(canvas.At(0, 0), GetSysColor(i));
+  }
+  EXPECT_EQ(GetSysColor(COLOR_MENUBAR + 1), 0u);
+  EXPECT_EQ(GetSysColorBrush(-1), nullptr);
+  EXPECT_EQ(GetSysColorBrush(COLOR_MENUBAR + 1), nullptr);
+}

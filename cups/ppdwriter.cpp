@@ -180,11 +180,14 @@ std::string WritePpd(std::string_view defaultPaper) {
   ppd.Choice("Resolution", "600dpi", "600 dpi", "<</HWResolution[600 600]>>setpagedevice");
   ppd.Choice("Resolution", "300dpi", "300 dpi", "<</HWResolution[300 300]>>setpagedevice");
   ppd.CloseUI("Resolution");
-  ppd.OpenUI("ColorModel", "Output Mode", "PickOne", 10, "Gray");
-  ppd.Choice("ColorModel", "Gray", "Grayscale",
-             "<</cupsColorSpace 18/cupsColorOrder 0/cupsBitsPerColor 8>>setpagedevice");
-  ppd.Choice("ColorModel", "Black", "Black and White",
+  // 1-bit pages halftoned by the rasterizer are the default: a fraction of
+  // the data of 8-bit gray, which the machine halftones itself. There is no
+  // "Gray" choice, so CUPS maps no colour-mode preset over the default.
+  ppd.OpenUI("ColorModel", "Output Mode", "PickOne", 10, "Black");
+  ppd.Choice("ColorModel", "Black", "Black and White (halftoned by the computer)",
              "<</cupsColorSpace 3/cupsColorOrder 0/cupsBitsPerColor 1>>setpagedevice");
+  ppd.Choice("ColorModel", "Grayscale", "Grayscale (halftoned by the printer)",
+             "<</cupsColorSpace 18/cupsColorOrder 0/cupsBitsPerColor 8>>setpagedevice");
   ppd.CloseUI("ColorModel");
   ppd.BooleanOption("TonerSave", "Toner Save", 40, false);
   ppd.LevelOption("Brightness", "Brightness", 40);

@@ -11,6 +11,7 @@ packages=(
   libjbig-dev jbigkit-bin libtiff-dev libtiff-tools mscompress
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-microhei
   libgtk-4-dev xvfb xdotool x11-utils imagemagick
+  cups cups-client cups-filters libcups2-dev libcupsimage2-dev ghostscript poppler-utils
 )
 
 missing=()

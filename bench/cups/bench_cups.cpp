@@ -124,7 +124,7 @@ void Peer(benchmark::State& state) {
   Report(state, f.job);
 }
 
-BENCHMARK_CAPTURE(Ours, gray8, "Gray")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(Ours, gray8, "Grayscale")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(Ours, black1, "Black")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Peer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -231,7 +231,8 @@ TEST_F(CupsServer, PdfAndTextPrintThroughTheQueueWithTheirOptions) {
   const std::string pdf = server_.dir().File("report.pdf");
   WriteFile(pdf, cupstest::TextPdf(3, 40));
   auto dump = PrintAndDump(pdf, {"-U", "alice", "-t", "Quarterly report", "-n", "2", "-o", "PageSize=Letter", "-o",
-                                 "InputSlot=Tray1", "-o", "MediaType=Thick", "-o", "TonerSave=True"});
+                                 "InputSlot=Tray1", "-o", "MediaType=Thick", "-o", "TonerSave=True", "-o",
+                                 "ColorModel=Grayscale"});
   ASSERT_TRUE(dump.accepted) << dump.text.substr(0, 4000);
   EXPECT_EQ(dump.Count(" BeginPage "), 3);  // each page once: the machine makes the copies
   EXPECT_EQ(dump.Count("MediaSize=ubyte 0"), 3);  // Letter
@@ -241,15 +242,16 @@ TEST_F(CupsServer, PdfAndTextPrintThroughTheQueueWithTheirOptions) {
   EXPECT_NE(dump.text.find("@PJL SET ECONOMODE=ON"), std::string::npos);
   EXPECT_NE(dump.text.find("@PJL SET JobName=\"Quarterly report\""), std::string::npos);
   EXPECT_NE(dump.text.find("@PJL SET UserName=alice"), std::string::npos);
+  EXPECT_NE(dump.text.find("ColorDepth=ubyte 2"), std::string::npos);  // 8-bit gray page images
+  EXPECT_EQ(dump.text.find("ColorDepth=ubyte 0"), std::string::npos);
 
-  // A text file on the queue's defaults (A4 from the PPD, one copy), 1-bit
-  // black at 300 dpi.
+  // A text file on the queue's defaults (A4 and 1-bit black from the PPD,
+  // one copy), at 300 dpi.
   const std::string text = server_.dir().File("notes.txt");
   std::string lines;
   for (int i = 1; i <= 120; ++i) lines += "Line " + std::to_string(i) + " of the notes.\n";
   WriteFile(text, lines);
-  dump = PrintAndDump(text, {"-U", "bob", "-o", "ColorModel=Black", "-o", "Resolution=300dpi", "-o",
-                             "InputSlot=Bypass"});
+  dump = PrintAndDump(text, {"-U", "bob", "-o", "Resolution=300dpi", "-o", "InputSlot=Bypass"});
   ASSERT_TRUE(dump.accepted) << dump.text.substr(0, 4000);
   const int pages = dump.Count(" BeginPage ");
   EXPECT_GE(pages, 2);
@@ -257,6 +259,7 @@ TEST_F(CupsServer, PdfAndTextPrintThroughTheQueueWithTheirOptions) {
   EXPECT_NE(dump.text.find("@PJL SET MEDIASOURCE=BYPASS"), std::string::npos);
   EXPECT_NE(dump.text.find("@PJL SET UserName=bob"), std::string::npos);
   EXPECT_NE(dump.text.find("ColorDepth=ubyte 0"), std::string::npos);  // 1-bit page images
+  EXPECT_EQ(dump.text.find("ColorDepth=ubyte 2"), std::string::npos);
 }
 
 TEST_F(CupsServer, ADamagedRasterJobIsAbortedNotCompleted) {

@@ -5,134 +5,13 @@
 // scroll and select.
 #include <algorithm>
 
-#include "ctl_listview_parts.h"
+#include "ctl_listview_state.h"
 
 namespace mfp::user {
 namespace {
 
 using namespace lists;
-
-struct Cell {
-  std::u16string text;
-  bool callback = false;
-};
-
-struct Row {
-  std::vector<Cell> cells;  // by sub-item
-  int image = 0;
-  LPARAM param = 0;
-  UINT state = 0;
-};
-
-struct Col {
-  int fmt = LVCFMT_LEFT;
-  int width = 0;
-  int subItem = 0;
-  std::u16string text;
-  int image = 0;
-};
-
-struct ListState : ControlState {
-  std::vector<Row> rows;
-  std::vector<Col> cols;
-  HWND header = nullptr;
-  HIMAGELIST small = nullptr;
-  HIMAGELIST normal = nullptr;
-  HIMAGELIST stateImages = nullptr;
-  DWORD exStyle = 0;
-  int top = 0;
-  int focus = -1;
-  int mark = -1;
-  int selCount = 0;
-  COLORREF bk = CLR_DEFAULT;
-  COLORREF fg = CLR_DEFAULT;
-  COLORREF textBk = CLR_DEFAULT;
-  UINT callbackMask = 0;
-  bool focused = false;
-  LineCache line;
-  RECT headerRect{-1, -1, -1, -1};  // where the header was last put
-};
-
-constexpr int kCellMargin = 6;
-
-bool ValidRow(const ListState* s, long long i) { return i >= 0 && i < static_cast<long long>(s->rows.size()); }
-bool ValidCol(const ListState* s, long long i) { return i >= 0 && i < static_cast<long long>(s->cols.size()); }
-int Count(const ListState* s) { return static_cast<int>(s->rows.size()); }
-
-// ---- Geometry ---------------------------------------------------------------------------------
-
-bool Bordered(Window* w) { return (w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE); }
-
-RECT Inner(Window* w) {
-  RECT r = ClientRect(w);
-  if (Bordered(w)) InflateRect(&r, -2, -2);
-  return r;
-}
-
-bool ShowsHeader(Window* w) { return !(w->style & LVS_NOCOLUMNHEADER); }
-
-int HeaderHeight(Window* w) {
-  return ShowsHeader(w) ? LineHeight(w, &StateOf<ListState>(w)->line) + 7 : 0;
-}
-
-// Where rows are drawn: inside the border, under the header, left of the
-// scroll bar.
-RECT RowsArea(Window* w) {
-  RECT r = Inner(w);
-  r.top += HeaderHeight(w);
-  if (HasBar(w)) r.right -= kBarWidth;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
-int RowHeight(Window* w, ListState* s) {
-  int h = LineHeight(w, &s->line) + 2;
-  int cx = 0, cy = 0;
-  if (s->small && ImageList_GetIconSize(s->small, &cx, &cy)) h = std::max(h, cy);
-  return h + ((s->exStyle & LVS_EX_GRIDLINES) ? 1 : 0);
-}
-
-int PageRows(Window* w, ListState* s) {
-  const RECT a = RowsArea(w);
-  return std::max(1, static_cast<int>((a.bottom - a.top) / RowHeight(w, s)));
-}
-
-int TotalWidth(const ListState* s) {
-  int x = 0;
-  for (const Col& c : s->cols) x += c.width;
-  return x;
-}
-
-int ColumnLeft(const ListState* s, int col) {
-  int x = 0;
-  for (int i = 0; i < col; ++i) x += s->cols[static_cast<std::size_t>(i)].width;
-  return x;
-}
-
-int SmallImageWidth(const ListState* s) {
-  int cx = 0, cy = 0;
-  return s->small && ImageList_GetIconSize(s->small, &cx, &cy) ? cx : 0;
-}
-
-struct RowBoxes {
-  RECT bounds;  // all columns
-  RECT icon;    // the picture in the first column
-  RECT label;   // the rest of the first column
-};
-
-RowBoxes Boxes(Window* w, ListState* s, int row) {
-  const RECT a = RowsArea(w);
-  const int h = RowHeight(w, s);
-  const int y = a.top + (row - s->top) * h;
-  RowBoxes b;
-  const int width0 = s->cols.empty() ? 0 : s->cols[0].width;
-  b.bounds = RECT{a.left, y, a.left + TotalWidth(s), y + h};
-  const int icon = SmallImageWidth(s);
-  b.icon = RECT{a.left + 2, y, a.left + 2 + icon, y + h};
-  b.label = RECT{icon ? b.icon.right + 2 : a.left, y, std::max(a.left + width0, b.icon.right), y + h};
-  if (!icon) b.icon.right = b.icon.left;
-  return b;
-}
+using namespace listview;
 
 void Layout(Window* w, ListState* s) {
   const int old = s->top;
@@ -173,44 +52,6 @@ void EnsureVisible(Window* w, ListState* s, int row, bool partialOk) {
 }
 
 // ---- Texts --------------------------------------------------------------------------------------
-
-// A cell's text, asking the parent with LVN_GETDISPINFO for callback texts.
-std::u16string CellText(Window* w, ListState* s, int row, int subItem) {
-  const Row& r = s->rows[static_cast<std::size_t>(row)];
-  if (subItem < 0) return {};
-  const auto sub = static_cast<std::size_t>(subItem);
-  if (sub >= r.cells.size()) return {};
-  if (!r.cells[sub].callback) return r.cells[sub].text;
-  const bool unicode = ParentWantsUnicode(w);
-  constexpr int kMax = 260;
-  char16_t wide[kMax] = {};
-  char narrow[kMax] = {};
-  NMLVDISPINFOW info{};
-  info.item.mask = LVIF_TEXT;
-  info.item.iItem = row;
-  info.item.iSubItem = subItem;
-  info.item.lParam = r.param;
-  info.item.pszText = unicode ? wide : reinterpret_cast<LPWSTR>(narrow);
-  info.item.cchTextMax = kMax;
-  HWND hwnd = w->handle;
-  Notify(w, &info.hdr, unicode ? LVN_GETDISPINFOW : LVN_GETDISPINFOA);
-  std::u16string out;
-  if (!WindowOf(hwnd)) return out;
-  // The parent may fill our buffer or point at its own text; at most kMax
-  // units are read either way.
-  const void* p = info.item.pszText;
-  if (!p || p == LPSTR_TEXTCALLBACKW) return out;
-  if (unicode) {
-    const auto* t = static_cast<const char16_t*>(p);
-    for (int i = 0; i < kMax && t[i]; ++i) out.push_back(t[i]);
-  } else {
-    const auto* t = static_cast<const char*>(p);
-    std::string bytes;
-    for (int i = 0; i < kMax && t[i]; ++i) bytes.push_back(t[i]);
-    out = Widen(bytes.c_str());
-  }
-  return out;
-}
 
 void SetCell(Row* r, int subItem, const void* text, bool unicode) {
   const auto sub = static_cast<std::size_t>(subItem);
@@ -674,86 +515,6 @@ LRESULT GetSubItemRect(Window* w, ListState* s, int row, RECT* rect) {
   const int left = RowsArea(w).left + ColumnLeft(s, col);
   *rect = RECT{left, b.bounds.top, left + s->cols[static_cast<std::size_t>(col)].width, b.bounds.bottom};
   return TRUE;
-}
-
-// ---- Painting -------------------------------------------------------------------------------------
-
-COLORREF Resolve(COLORREF c, int sys) { return c == CLR_DEFAULT ? GetSysColor(sys) : c; }
-
-void PaintRow(Window* w, ListState* s, HDC hdc, int row) {
-  HWND hwnd = w->handle;
-  const RowBoxes b = Boxes(w, s, row);
-  const Row& r = s->rows[static_cast<std::size_t>(row)];
-  const bool selected = (r.state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0;
-  const bool active = s->focused || (r.state & LVIS_DROPHILITED);
-  const bool shown = selected && (active || (w->style & LVS_SHOWSELALWAYS));
-  const bool fullRow = (s->exStyle & LVS_EX_FULLROWSELECT) != 0;
-  RECT highlight = fullRow ? b.bounds : b.label;
-  if (fullRow && SmallImageWidth(s)) highlight.left = b.label.left;
-  if (shown) FillRect(hdc, &highlight, GetSysColorBrush(active ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-  const COLORREF normal = Resolve(s->fg, COLOR_WINDOWTEXT);
-  const COLORREF lit = active ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
-  if (s->small && r.image >= 0 && r.image < ImageList_GetImageCount(s->small)) {
-    int cx = 0, cy = 0;
-    ImageList_GetIconSize(s->small, &cx, &cy);
-    ImageList_Draw(s->small, r.image, hdc, b.icon.left, b.icon.top + (b.icon.bottom - b.icon.top - cy) / 2,
-                   shown && active ? ILD_SELECTED : ILD_TRANSPARENT);
-  }
-  int left = RowsArea(w).left;
-  for (std::size_t c = 0; c < s->cols.size(); ++c) {
-    // The column is copied: a callback may change the list.
-    const Col col = s->cols[c];
-    RECT cell{left, b.bounds.top, left + col.width, b.bounds.bottom};
-    left += col.width;
-    if (col.width <= 0) continue;
-    const std::u16string text = CellText(w, s, row, col.subItem);
-    if (!WindowOf(hwnd) || !ValidRow(s, row) || c >= s->cols.size()) return;
-    RECT t = c == 0 ? RECT{b.label.left + 2, cell.top, cell.right - 2, cell.bottom}
-                    : RECT{cell.left + kCellMargin, cell.top, cell.right - kCellMargin, cell.bottom};
-    if (t.right <= t.left) continue;
-    SetTextColor(hdc, shown && (c == 0 || fullRow) ? lit : normal);
-    const int j = col.fmt & LVCFMT_JUSTIFYMASK;
-    DrawLabel(hdc, t, text, j == LVCFMT_CENTER ? DT_CENTER : j == LVCFMT_RIGHT ? DT_RIGHT : DT_LEFT);
-  }
-  if (row == s->focus && s->focused) DrawFocusRect(hdc, &highlight);
-}
-
-void Paint(Window* w, ListState* s, HDC hdc) {
-  HWND hwnd = w->handle;
-  RECT client = ClientRect(w);
-  const COLORREF bk = Resolve(s->bk, COLOR_WINDOW);
-  HBRUSH brush = s->bk == CLR_DEFAULT ? GetSysColorBrush(COLOR_WINDOW) : CreateSolidBrush(bk);
-  if (s->bk != CLR_NONE) FillRect(hdc, &client, brush);
-  if (s->bk != CLR_DEFAULT) DeleteObject(brush);
-  if (Bordered(w)) DrawEdge(hdc, &client, EDGE_SUNKEN, BF_RECT);
-  const RECT a = RowsArea(w);
-  if (HasBar(w)) {
-    const RECT in = Inner(w);
-    DrawBar(hdc, RECT{a.right, in.top, a.right + kBarWidth, in.bottom}, w->vscroll);
-  }
-  IntersectClipRect(hdc, a.left, a.top, a.right, a.bottom);
-  SelectObject(hdc, FontOf(w));
-  SetBkMode(hdc, TRANSPARENT);
-  const int h = RowHeight(w, s);
-  const int page = PageRows(w, s);
-  for (int row = s->top; row < Count(s) && row <= s->top + page; ++row) {
-    PaintRow(w, s, hdc, row);
-    if (!WindowOf(hwnd)) return;
-  }
-  if (s->exStyle & LVS_EX_GRIDLINES) {
-    // The grid covers the whole area, below the last row too.
-    HBRUSH grid = GetSysColorBrush(COLOR_BTNFACE);
-    const int right = std::min(static_cast<int>(a.right), static_cast<int>(a.left) + TotalWidth(s));
-    for (int y = a.top + h - 1; y < a.bottom; y += h) {
-      RECT line{a.left, y, a.right, y + 1};
-      FillRect(hdc, &line, grid);
-    }
-    for (std::size_t c = 0, x = static_cast<std::size_t>(a.left); c < s->cols.size(); ++c) {
-      x += static_cast<std::size_t>(s->cols[c].width);
-      RECT line{static_cast<LONG>(x) - 1, a.top, static_cast<LONG>(x), a.bottom};
-      if (line.left < right) FillRect(hdc, &line, grid);
-    }
-  }
 }
 
 // ---- Input --------------------------------------------------------------------------------------

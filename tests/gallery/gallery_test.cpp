@@ -319,6 +319,13 @@ TEST_F(GalleryTest, ComboBoxesHaveADropButtonAndShowTheOpenList) {
   EXPECT_GT(Count(png, below, Sys(COLOR_HIGHLIGHT)), 50);
   EXPECT_EQ(png.At(open.right - 1 - 16 + 7, open.bottom + 1 + 7), kBlack);  // the list's scroll bar's up arrow
 
+  // Closed again, the dialog shows what lay under the list.
+  SendDlgItemMessageW(dialog, IDC_COMBO_OPEN, CB_SHOWDROPDOWN, FALSE, 0);
+  UpdateWindow(dialog);
+  HDC dc = GetDC(dialog);
+  EXPECT_EQ(GetPixel(dc, open.left + 3, open.bottom + 3), Sys(COLOR_BTNFACE));
+  ReleaseDC(dialog, dc);
+
   // A simple combo box: no drop button; its list always shown below the field.
   const RECT simple = Where(dialog, IDC_COMBO_SIMPLE);
   const RECT corner{simple.right - 20, simple.top + 2, simple.right - 2, simple.top + 12};

@@ -56,6 +56,9 @@ void Drop(HWND hwnd, ComboState* s, bool open) {
     s->dropped = true;
   } else {
     s->dropped = false;
+    // The list lay over the window's other controls: they are drawn again.
+    if (Window* w = WindowOf(hwnd))
+      RedrawWindow(TopLevelOf(w)->handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     Notify(hwnd, CBN_CLOSEUP);
   }
   InvalidateRect(hwnd, nullptr, TRUE);

@@ -12,14 +12,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "gdi/printdc.h"
 #include "joboptions.h"
@@ -120,11 +123,15 @@ OptionList JobOptions(const char* jobOptions) {
 
 // Reads the input through a counter, so that a header the library refuses
 // can be told from the end of the stream.
+// Reads ahead in blocks: the library asks an uncompressed stream for one
+// line at a time.
 struct Input {
   int fd = 0;
   bool ended = false;
   std::size_t delivered = 0;  // bytes handed to the library so far
   std::size_t lastAsked = 0;  // bytes the library last asked for
+  std::vector<unsigned char> block = std::vector<unsigned char>(std::size_t{1} << 16);
+  std::size_t at = 0, filled = 0;  // the unread bytes of `block`
 };
 
 // TRUE when a header read that failed at the end of the input asked for a
@@ -139,13 +146,23 @@ bool EndedBetweenPages(const Input& in, std::size_t deliveredBefore) {
 ssize_t ReadInput(void* context, unsigned char* buffer, size_t bytes) {
   auto* in = static_cast<Input*>(context);
   in->lastAsked = bytes;
-  for (;;) {
-    const ssize_t n = read(in->fd, buffer, bytes);
-    if (n < 0 && errno == EINTR && !g_cancelled) continue;
-    if (n <= 0) in->ended = true;
-    else in->delivered += static_cast<std::size_t>(n);
-    return n;
+  if (in->at == in->filled) {
+    in->at = in->filled = 0;
+    ssize_t n;
+    do {
+      n = read(in->fd, in->block.data(), in->block.size());
+    } while (n < 0 && errno == EINTR && !g_cancelled);
+    if (n <= 0) {
+      in->ended = true;
+      return n;
+    }
+    in->filled = static_cast<std::size_t>(n);
   }
+  const std::size_t n = std::min(bytes, in->filled - in->at);
+  std::memcpy(buffer, in->block.data() + in->at, n);
+  in->at += n;
+  in->delivered += n;
+  return static_cast<ssize_t>(n);
 }
 
 // One job on the private printer: the device context, its settings and the

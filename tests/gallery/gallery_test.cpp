@@ -247,6 +247,8 @@ TEST_F(GalleryTest, EditFieldsAreSunkenAndShowTheirSelection) {
   SetDlgItemTextW(dialog, IDC_EDIT_MULTI, u"Several lines of text that wrap in the field");
   SetFocus(GetDlgItem(dialog, IDC_EDIT_SELECTED));
   SendDlgItemMessageW(dialog, IDC_EDIT_SELECTED, EM_SETSEL, 0, 8);
+  // "lines of text that wrap": across the multi-line field's first line end.
+  SendDlgItemMessageW(dialog, IDC_EDIT_MULTI, EM_SETSEL, 8, 31);
   Png png(Render(dialog, "edits"));
   ASSERT_TRUE(png.ok());
 
@@ -266,6 +268,23 @@ TEST_F(GalleryTest, EditFieldsAreSunkenAndShowTheirSelection) {
             50);
   EXPECT_EQ(Count(png, RECT{selected.right - third, selected.top, selected.right, selected.bottom},
                   Sys(COLOR_HIGHLIGHT)), 0);
+
+  // The multi-line field keeps its selection shown without the focus, on
+  // both lines it spans, and wraps its text from the top.
+  const RECT multi = Where(dialog, IDC_EDIT_MULTI);
+  HDC dc = GetDC(GetDlgItem(dialog, IDC_EDIT_MULTI));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  ReleaseDC(GetDlgItem(dialog, IDC_EDIT_MULTI), dc);
+  const int line = tm.tmHeight;
+  ASSERT_GT(line, 0);
+  const RECT first{multi.left + 2, multi.top + 2, multi.right - 2, multi.top + 2 + line};
+  const RECT second{multi.left + 2, multi.top + 2 + line, multi.right - 2, multi.top + 2 + 2 * line};
+  const RECT rest{multi.left + 2, multi.top + 2 + 2 * line, multi.right - 2, multi.bottom - 2};
+  EXPECT_GT(Count(png, first, Sys(COLOR_HIGHLIGHT)), 50);
+  EXPECT_GT(Count(png, second, Sys(COLOR_HIGHLIGHT)), 20);
+  EXPECT_EQ(Count(png, rest, Sys(COLOR_HIGHLIGHT)), 0);
+  EXPECT_GT(Count(png, second, kBlack), 5);  // "in the field" after the selection
 
   for (const int id : {IDC_EDIT_READONLY, IDC_EDIT_DISABLED}) {
     const RECT r = Where(dialog, id);

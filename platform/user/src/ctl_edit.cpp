@@ -3,6 +3,7 @@
 // notifications. Every change of the text by the user or the program sends
 // EN_UPDATE and then EN_CHANGE.
 #include <algorithm>
+#include <vector>
 
 #include "classic_look.h"
 
@@ -60,10 +61,53 @@ std::u16string Shown(Window* w, const EditState* s) {
   return std::u16string(w->text.size(), s->password);
 }
 
-// A sunken white field (grey when read-only or disabled) with the text; the
-// selection shows in the highlight colours while the edit has the focus (or
-// always with ES_NOHIDESEL). The caret is not drawn: pictures of a window
-// never show it.
+// One shown line: where it starts in the text and how long it is.
+struct TextLine {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+
+int Extent(HDC hdc, const std::u16string& text, std::size_t start, std::size_t count) {
+  SIZE size{0, 0};
+  GetTextExtentPoint32W(hdc, text.c_str() + start, static_cast<int>(count), &size);
+  return size.cx;
+}
+
+// The lines of a multi-line edit: a new one at each line end, and long
+// paragraphs wrapped at spaces to `width` (a word wider than the line keeps
+// a line of its own); the space a line breaks at shows on neither line.
+std::vector<TextLine> WrapLines(HDC hdc, const std::u16string& text, int width) {
+  std::vector<TextLine> out;
+  std::size_t p = 0;
+  while (true) {
+    const std::size_t nl = text.find(u'\n', p);
+    const std::size_t end = nl == std::u16string::npos ? text.size() : nl;
+    const std::size_t paraEnd = (end > p && text[end - 1] == u'\r') ? end - 1 : end;
+    std::size_t lineStart = p, lineEnd = p, i = p;
+    bool any = false;
+    while (i <= paraEnd) {
+      std::size_t space = text.find(u' ', i);
+      if (space == std::u16string::npos || space > paraEnd) space = paraEnd;
+      if (any && Extent(hdc, text, lineStart, space - lineStart) > width) {
+        out.push_back(TextLine{lineStart, lineEnd - lineStart});
+        lineStart = i;
+      }
+      lineEnd = space;
+      any = true;
+      i = space + 1;
+      if (space == paraEnd) break;
+    }
+    out.push_back(TextLine{lineStart, lineEnd - lineStart});
+    if (nl == std::u16string::npos) break;
+    p = nl + 1;
+  }
+  return out;
+}
+
+// A sunken white field (grey when read-only or disabled) with the text, one
+// line centred or several wrapped from the top; the selection shows in the
+// highlight colours while the edit has the focus (or always with
+// ES_NOHIDESEL). The caret is not drawn: pictures of a window never show it.
 void Paint(Window* w, EditState* s, HDC hdc) {
   const bool plain = !(w->style & (ES_READONLY | WS_DISABLED));
   HBRUSH brush = ControlColor(w, hdc, plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
@@ -71,26 +115,41 @@ void Paint(Window* w, EditState* s, HDC hdc) {
   FillRect(hdc, &r, brush ? brush : GetSysColorBrush(plain ? COLOR_WINDOW : COLOR_BTNFACE));
   if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   InflateRect(&r, -1, 0);
+  if (r.right <= r.left || r.bottom <= r.top) return;
   if (w->style & WS_DISABLED) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  const COLORREF normal = GetTextColor(hdc);
   SetBkMode(hdc, TRANSPARENT);
+  const int saved = SaveDC(hdc);
+  IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
   const std::u16string shown = Shown(w, s);
-  UINT format = DT_NOPREFIX | ((w->style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
-  if (w->style & ES_CENTER) format |= DT_CENTER;
-  else if (w->style & ES_RIGHT) format |= DT_RIGHT;
-  const RECT text = LabelRect(hdc, shown, r, format);
-  DrawTextW(hdc, shown.c_str(), static_cast<int>(shown.size()), &r, format);
-  const bool showSelection = s->focused || (w->style & ES_NOHIDESEL);
-  if (showSelection && SelEnd(s) > SelStart(s) && !(w->style & ES_MULTILINE) && SelEnd(s) <= shown.size()) {
-    SIZE before{0, 0}, selected{0, 0};
-    GetTextExtentPoint32W(hdc, shown.c_str(), static_cast<int>(SelStart(s)), &before);
-    GetTextExtentPoint32W(hdc, shown.c_str() + SelStart(s), static_cast<int>(SelEnd(s) - SelStart(s)), &selected);
-    RECT sel{text.left + before.cx, text.top, text.left + before.cx + selected.cx, text.bottom};
-    IntersectRect(&sel, &sel, &r);
-    FillRect(hdc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    const std::u16string part = shown.substr(SelStart(s), SelEnd(s) - SelStart(s));
-    TextOutW(hdc, sel.left, text.top, part.c_str(), static_cast<int>(part.size()));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(hdc, &tm);
+  const int lineHeight = tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 13;
+  const bool multi = (w->style & ES_MULTILINE) != 0;
+  const std::vector<TextLine> lines =
+      multi ? WrapLines(hdc, shown, r.right - r.left) : std::vector<TextLine>{TextLine{0, shown.size()}};
+  const bool showSelection = (s->focused || (w->style & ES_NOHIDESEL)) && SelEnd(s) > SelStart(s);
+  const std::size_t selStart = std::min(SelStart(s), shown.size()), selEnd = std::min(SelEnd(s), shown.size());
+  int y = multi ? r.top : r.top + (r.bottom - r.top - lineHeight) / 2;
+  for (const TextLine& line : lines) {
+    if (y >= r.bottom) break;
+    const int width = Extent(hdc, shown, line.start, line.length);
+    int x = r.left;
+    if (w->style & ES_CENTER) x = r.left + (r.right - r.left - width) / 2;
+    else if (w->style & ES_RIGHT) x = r.right - width;
+    SetTextColor(hdc, normal);
+    TextOutW(hdc, x, y, shown.c_str() + line.start, static_cast<int>(line.length));
+    const std::size_t a = std::max(selStart, line.start), b = std::min(selEnd, line.start + line.length);
+    if (showSelection && a < b) {
+      const int from = x + Extent(hdc, shown, line.start, a - line.start);
+      RECT sel{from, y, from + Extent(hdc, shown, a, b - a), y + lineHeight};
+      FillRect(hdc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      TextOutW(hdc, from, y, shown.c_str() + a, static_cast<int>(b - a));
+    }
+    y += lineHeight;
   }
+  RestoreDC(hdc, saved);
 }
 
 void MoveCaret(EditState* s, std::size_t to, bool extend) {

@@ -85,6 +85,26 @@ TEST_F(CupsFilter, WhitePaperSendsNoImage) {
   EXPECT_EQ(dump.Count(" BeginImage "), 1);
 }
 
+TEST_F(CupsFilter, BrightnessAndContrastChangeTheGraysOfThePage) {
+  RasterPage gray;
+  gray.bits = 8;
+  const std::string in = Raster({gray});
+  const auto job = [&](const char* options) {
+    const auto run = RunFilter(in, Output(), "u", "t", "1", options, Env());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(DumpJob(Output()).accepted) << options;
+    return cupstest::ReadFile(Output());
+  };
+  // The levels go into the image's gray map; 50 leaves it as it is.
+  const std::string plain = job("");
+  EXPECT_EQ(job("Brightness=50 Contrast=50"), plain);
+  const std::string brighter = job("Brightness=80");
+  const std::string flatter = job("Contrast=Custom.20");
+  EXPECT_NE(brighter, plain);
+  EXPECT_NE(flatter, plain);
+  EXPECT_NE(flatter, brighter);
+}
+
 TEST_F(CupsFilter, CustomAndOffListSizesGoAsCustomMediaSizes) {
   RasterPage custom;
   custom.widthPt = 283.46;  // 100 x 200 mm

@@ -102,6 +102,21 @@ TEST(CupsPpd, TheLibraryReadsEveryPaperOptionAndDefault) {
   ppdClose(ppd);
 }
 
+TEST(CupsPpd, TheWriterTakesItsDefaultPaperFromTheLocale) {
+  TempDir dir;
+  const std::string ppd = dir.File("z.ppd");
+  struct Case {
+    const char* country;
+    const char* paper;
+  };
+  for (const Case& c : {Case{"MFP_LOCALE_COUNTRY=1", "Letter"}, Case{"MFP_LOCALE_COUNTRY=49", "A4"}}) {
+    const auto run = cupstest::RunProgram({cupstest::BinPath("mfpppd"), ppd}, "", "", {c.country});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(cupstest::ReadFile(ppd).find(std::string("*DefaultPageSize: ") + c.paper + "\n"), std::string::npos)
+        << c.country;
+  }
+}
+
 TEST(CupsPpd, UnknownDefaultPaperFallsBackToA4) {
   const std::string text = mfp::cups::WritePpd("Quarto");
   EXPECT_NE(text.find("*DefaultPageSize: A4\n"), std::string::npos);

@@ -165,7 +165,16 @@ TEST_F(ListTest, KeepsRowsCellsAndColumns) {
   hd.mask = HDI_WIDTH;
   ASSERT_TRUE(SendMessageW(header, HDM_GETITEMW, 2, reinterpret_cast<LPARAM>(&hd)));
   EXPECT_EQ(hd.cxy, 80);
+  // Inserting a column moves the later columns' cells right with them;
+  // deleting one takes its cells away. Column 0 (the labels) stays.
+  AddColumn(list, 1, u"Speed", 60);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 4);
+  EXPECT_EQ(ui::ListItemText(list, 2, 1), "");
+  EXPECT_EQ(ui::ListItemText(list, 2, 2), "Name 02");
   ASSERT_TRUE(SendMessageW(list, LVM_DELETECOLUMN, 2, 0));
+  EXPECT_EQ(ui::ListItemText(list, 2, 2), "Address 02");
+  ASSERT_TRUE(SendMessageW(list, LVM_DELETECOLUMN, 2, 0));
+  EXPECT_FALSE(SendMessageW(list, LVM_DELETECOLUMN, 0, 0));
   EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
 
   // Deleting everything: a notification for each row, unless the parent

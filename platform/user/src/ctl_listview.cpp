@@ -386,6 +386,12 @@ LRESULT InsertColumn(Window* w, ListState* s, WPARAM wp, const Column* col, bool
   Col c;
   c.subItem = at;
   ApplyColumn(&c, *col, unicode, at);
+  // The cells of the columns from here on move one column right; the item's
+  // label stays in column 0.
+  const auto from = static_cast<std::size_t>(std::max(at, 1));
+  if (from < s->cols.size())
+    for (Row& r : s->rows)
+      if (r.cells.size() > from) r.cells.insert(r.cells.begin() + static_cast<std::ptrdiff_t>(from), Cell{});
   s->cols.insert(s->cols.begin() + at, std::move(c));
   MirrorColumn(s, at, true);
   Layout(w, s);
@@ -423,7 +429,7 @@ LRESULT SetColumnWidth(Window* w, ListState* s, WPARAM wp, int width) {
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, FontOf(w));
     int widest = 0;
-    for (int i = 0; i < Count(s); ++i) widest = std::max(widest, TextWidth(dc, CellText(w, s, i, c.subItem)));
+    for (int i = 0; i < Count(s); ++i) widest = std::max(widest, TextWidth(dc, CellText(w, s, i, static_cast<int>(wp))));
     if (asked == LVSCW_AUTOSIZE_USEHEADER) widest = std::max(widest, TextWidth(dc, c.text));
     DeleteDC(dc);
     width = widest + 2 * kCellMargin + (wp == 0 ? SmallImageWidth(s) + 4 : 0);
@@ -731,8 +737,11 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_SETCOLUMNW: return SetColumn(w, s, wp, reinterpret_cast<const LVCOLUMNW*>(lp), true);
     case LVM_SETCOLUMNA: return SetColumn(w, s, wp, reinterpret_cast<const LVCOLUMNA*>(lp), false);
     case LVM_DELETECOLUMN:
-      if (!ValidCol(s, index)) return FALSE;
+      // Column 0 holds the items' labels and stays.
+      if (!ValidCol(s, index) || index == 0) return FALSE;
       s->cols.erase(s->cols.begin() + index);
+      for (Row& r : s->rows)
+        if (r.cells.size() > static_cast<std::size_t>(index)) r.cells.erase(r.cells.begin() + index);
       if (s->header) SendMessageW(s->header, HDM_DELETEITEM, wp, 0);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;

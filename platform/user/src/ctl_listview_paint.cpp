@@ -145,7 +145,7 @@ void PaintRow(Window* w, ListState* s, HDC hdc, int row) {
     RECT cell{left, b.bounds.top, left + col.width, b.bounds.bottom};
     left += col.width;
     if (col.width <= 0) continue;
-    const std::u16string text = CellText(w, s, row, col.subItem);
+    const std::u16string text = CellText(w, s, row, static_cast<int>(c));
     if (!WindowOf(hwnd) || !ValidRow(s, row) || c >= s->cols.size()) return;
     RECT t = c == 0 ? RECT{b.label.left + 2, cell.top, cell.right - 2, cell.bottom}
                     : RECT{cell.left + kCellMargin, cell.top, cell.right - kCellMargin, cell.bottom};

@@ -15,7 +15,9 @@ struct Cell {
 };
 
 struct Row {
-  std::vector<Cell> cells;  // by sub-item
+  // By column: 0 is the item's label, n the sub-item shown in column n.
+  // Inserting or deleting a column moves the cells of the later columns.
+  std::vector<Cell> cells;
   int image = 0;
   LPARAM param = 0;
   UINT state = 0;
@@ -24,7 +26,7 @@ struct Row {
 struct Col {
   int fmt = LVCFMT_LEFT;
   int width = 0;
-  int subItem = 0;
+  int subItem = 0;  // LVCOLUMN.iSubItem as the program gave it
   std::u16string text;
   int image = 0;
 };

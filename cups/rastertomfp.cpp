@@ -32,6 +32,7 @@
 #include "spool/winspool.h"
 #include "win/codepage.h"
 #include "win/error.h"
+#include "win/module.h"
 
 namespace {
 
@@ -66,14 +67,10 @@ std::u16string Utf16(const std::string& s) {
 
 // The driver module sits beside this program.
 std::string DriverPath() {
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string dir = ".";
-  if (n > 0) {
-    dir.assign(self, static_cast<std::size_t>(n));
-    dir = dir.substr(0, dir.find_last_of('/'));
-  }
-  return dir + "/libpxlrend.so";
+  char self[PATH_MAX] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string dir = n > 0 && n < sizeof self ? std::string(self, n) : std::string("./x");
+  return dir.substr(0, dir.find_last_of('/')) + "/libpxlrend.so";
 }
 
 // The Windows root of this job: a fresh folder in the job's temporary

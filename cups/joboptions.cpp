@@ -209,38 +209,51 @@ bool ReadChoices(const OptionList& options, JobChoices* choices, std::string* er
 
 bool ReadCopies(std::string_view text, LONG* copies) { return ReadLong(text, 1, 999, copies); }
 
+namespace {
+
+// The paper a PageSize name stands for: a table paper, or a custom size
+// ("Custom.WxH", or a table paper when it has that size).
+bool PaperOfName(std::string_view name, PagePaper* paper, std::string* error) {
+  // "A4.Fullbleed" and the like print as their base size.
+  const std::string_view base = name.substr(0, name.find('.'));
+  if (EqualsNoCase(base, "Custom")) {
+    double w = 0, l = 0;
+    if (name.size() <= 7 || !ReadSize(name.substr(7), &w, &l)) {
+      *error = "unreadable custom page size \"" + std::string(name) + "\"";
+      return false;
+    }
+    if (const PaperChoice* p = FindPaperBySize(w, l, kSizeTolerance)) {
+      *paper = {p->paperId, 0, 0};
+      return true;
+    }
+    return CustomPaper(w, l, paper, error);
+  }
+  const PaperChoice* p = FindPaper(base);
+  if (!p) {
+    *error = "unknown page size \"" + std::string(name) + "\"";
+    return false;
+  }
+  *paper = {p->paperId, 0, 0};
+  return true;
+}
+
+}  // namespace
+
 bool ChoosePaper(std::string_view headerName, std::string_view jobPageSize, double widthPt, double lengthPt,
                  PagePaper* paper, std::string* error) {
   if (!(widthPt >= 1.0 && lengthPt >= 1.0)) {
     *error = "the page has no size";
     return false;
   }
-  const std::string_view name = !headerName.empty() ? headerName : jobPageSize;
-  if (!name.empty()) {
-    // "A4.Fullbleed" and the like print as their base size.
-    const std::string_view base = name.substr(0, name.find('.'));
-    if (EqualsNoCase(base, "Custom")) {
-      double w = 0, l = 0;
-      if (name.size() <= 7 || !ReadSize(name.substr(7), &w, &l)) {
-        *error = "unreadable custom page size \"" + std::string(name) + "\"";
-        return false;
-      }
-      if (const PaperChoice* p = FindPaperBySize(w, l, kSizeTolerance)) {
-        *paper = {p->paperId, 0, 0};
-        return true;
-      }
-      return CustomPaper(w, l, paper, error);
-    }
-    const PaperChoice* p = FindPaper(base);
-    if (!p) {
-      *error = "unknown page size \"" + std::string(name) + "\"";
-      return false;
-    }
+  if (!headerName.empty()) return PaperOfName(headerName, paper, error);
+  PagePaper asked;
+  if (!jobPageSize.empty() && !PaperOfName(jobPageSize, &asked, error)) return false;
+  if (const PaperChoice* p = FindPaperBySize(widthPt, lengthPt, kSizeTolerance)) {
     *paper = {p->paperId, 0, 0};
     return true;
   }
-  if (const PaperChoice* p = FindPaperBySize(widthPt, lengthPt, kSizeTolerance)) {
-    *paper = {p->paperId, 0, 0};
+  if (!jobPageSize.empty()) {
+    *paper = asked;
     return true;
   }
   return CustomPaper(widthPt, lengthPt, paper, error);

@@ -53,10 +53,10 @@ struct PagePaper {
 };
 
 // The paper of a page. The name the rasterizer wrote into the page's header
-// wins, then the job's PageSize, then the page's size in points matched
-// against the paper table; a size the table does not hold is a custom size.
-// FALSE with `error` for an unknown name, a zero size or a size the machine
-// cannot feed.
+// wins; then a table paper of the page's size in points; then the job's
+// PageSize (which must be known even when the page's size decides); then a
+// custom size of the page's size. FALSE with `error` for an unknown name, a
+// zero size or a size the machine cannot feed.
 bool ChoosePaper(std::string_view headerName, std::string_view jobPageSize, double widthPt, double lengthPt,
                  PagePaper* paper, std::string* error);
 

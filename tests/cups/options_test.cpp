@@ -87,8 +87,9 @@ TEST(CupsOptions, PagePaperFromHeaderNameJobOptionOrSize) {
   };
   const Case cases[] = {
       {"A4", "Letter", 595, 842, DMPAPER_A4, 0, 0},            // the page's own name wins
-      {"", "legal", 612, 1008, DMPAPER_LEGAL, 0, 0},           // then the job's
-      {"", "", 612, 792, DMPAPER_LETTER, 0, 0},                // then the size
+      {"", "A4", 612, 792, DMPAPER_LETTER, 0, 0},              // then a table paper of the page's size
+      {"", "Custom.100x200mm", 300, 500, FIRST_USERPAPER_ID, 1000, 2000},  // then the job's
+      {"", "A4", 300, 500, DMPAPER_A4, 0, 0},
       {"", "", 297.6, 684, DMPAPER_ENV_10, 0, 0},              // Env10 (4.125 x 9.5 in)
       {"A4.Fullbleed", "", 595, 842, DMPAPER_A4, 0, 0},
       {"Custom.100x200mm", "", 283, 567, FIRST_USERPAPER_ID, 1000, 2000},
@@ -121,6 +122,14 @@ TEST(CupsOptions, PagePaperRefusesUnknownZeroAndUnfeedableSizes) {
     PagePaper paper;
     std::string error;
     EXPECT_FALSE(ChoosePaper(c.header, "", c.w, c.l, &paper, &error)) << c.header << " " << c.w;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  // A job that asks for an unknown paper is refused even when the page's
+  // size is a table paper's.
+  for (const Case& c : {Case{"Quarto", 595, 842, "unknown page size"}, Case{"Custom.axb", 595, 842, "custom"}}) {
+    PagePaper paper;
+    std::string error;
+    EXPECT_FALSE(ChoosePaper("", c.header, c.w, c.l, &paper, &error)) << c.header;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }

@@ -252,6 +252,10 @@ TEST_F(ListTest, SelectionNotifiesInOrder) {
   EXPECT_EQ(ui::ListSelection(list), std::vector<int>{6});
   ASSERT_TRUE(ui::PressKey(list, VK_HOME));
   EXPECT_EQ(ui::ListSelection(list), std::vector<int>{0});
+  // Typing a character finds the next row starting with it.
+  ASSERT_TRUE(ui::Type(list, "0"));
+  EXPECT_EQ(ui::ListSelection(list), std::vector<int>{1});
+  ASSERT_TRUE(ui::PressKey(list, VK_HOME));
   Take();
 
   // A single-selection list gives up its row when the program selects another.

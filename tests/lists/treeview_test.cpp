@@ -195,6 +195,11 @@ TEST_F(TreeTest, SelectionNotifiesInOrderAndCanBeRefused) {
   EXPECT_EQ(ui::TreeSelection(tree), group);
   ASSERT_TRUE(ui::PressKey(tree, VK_LEFT));  // to the parent
   EXPECT_EQ(ui::TreeSelection(tree), machine);
+  // Typing a letter finds the next item starting with it, round to the top.
+  ASSERT_TRUE(ui::Type(tree, "s"));
+  EXPECT_EQ(ui::TreeSelection(tree), speedDial);
+  ASSERT_TRUE(ui::Type(tree, "M"));
+  EXPECT_EQ(ui::TreeSelection(tree), machine);
   Take();
 
   // The parent refuses the change: nothing moves and nothing more is said.

@@ -652,6 +652,24 @@ void KeyDown(Window* w, ListState* s, WPARAM vk) {
   if (WindowOf(hwnd) && ValidRow(s, next)) EnsureVisible(w, s, next, false);
 }
 
+// Typing a character selects the next row whose label starts with it,
+// going round to the top.
+void TypeAhead(Window* w, ListState* s, char16_t ch) {
+  const int n = Count(s);
+  if (ch < u' ' || n == 0) return;
+  const int from = ValidRow(s, s->focus) ? s->focus : -1;
+  for (int k = 1; k <= n; ++k) {
+    const int row = (from + k + n) % n;
+    const std::u16string label = CellText(w, s, row, 0);
+    if (!WindowOf(w->handle) || !ValidRow(s, row)) return;
+    if (StartsWith(label, ch)) {
+      ClickRow(w, s, row, false, false);
+      if (WindowOf(w->handle) && ValidRow(s, row)) EnsureVisible(w, s, row, false);
+      return;
+    }
+  }
+}
+
 // Notifications from the header: a column click becomes LVN_COLUMNCLICK, a
 // width change is taken over; all of them go on to the parent as well.
 LRESULT FromHeader(Window* w, ListState* s, NMHDR* hdr) {
@@ -846,6 +864,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP: RightButtonUp(w, s, lp); return 0;
     case WM_LBUTTONDBLCLK: DoubleClick(w, s, lp); return 0;
     case WM_KEYDOWN: KeyDown(w, s, wp); return 0;
+    case WM_CHAR: TypeAhead(w, s, static_cast<char16_t>(wp)); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {

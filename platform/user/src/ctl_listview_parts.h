@@ -63,6 +63,12 @@ void CopyLabelOut(std::u16string_view text, void* out, int size, bool unicode);
 // Compares two labels without regard to case (<0, 0, >0), for sorting.
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 
+// True when `label` starts with `ch`, without regard to case: what typing a
+// letter on a list or tree looks for.
+inline bool StartsWith(std::u16string_view label, char16_t ch) {
+  return !label.empty() && CompareNoCase(label.substr(0, 1), std::u16string_view(&ch, 1)) == 0;
+}
+
 // Draws a label at `r`, vertically centred, clipped to `r`, in the DC's
 // colours.
 void DrawLabel(HDC hdc, RECT r, std::u16string_view text, UINT align);

@@ -661,6 +661,26 @@ void KeyDown(Window* w, TreeState* s, WPARAM vk) {
   }
 }
 
+// Typing a character selects the next shown item whose label starts with
+// it, going round to the top.
+void TypeAhead(Window* w, TreeState* s, char16_t ch) {
+  if (ch < u' ') return;
+  const auto rows = Rows(s);
+  const int n = static_cast<int>(rows.size());
+  const int from = s->caret ? RowOf(s, s->caret) : -1;
+  for (int k = 1; k <= n; ++k) {
+    Node* x = rows[static_cast<std::size_t>((from + k + n) % n)];
+    const HTREEITEM h = x->handle;
+    const Shown shown = Display(w, x, TVIF_TEXT);
+    if (!WindowOf(w->handle)) return;
+    if (!(x = Find(s, h))) return;
+    if (StartsWith(shown.text, ch)) {
+      Select(w, s, x, TVC_BYKEYBOARD);
+      return;
+    }
+  }
+}
+
 bool BarClick(Window* w, TreeState* s, POINT pt) {
   if (!HasBar(w)) return false;
   const RECT a = RowsArea(w);
@@ -874,6 +894,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP: ButtonDown(w, s, lp, true); return 0;
     case WM_LBUTTONDBLCLK: DoubleClick(w, s, lp); return 0;
     case WM_KEYDOWN: KeyDown(w, s, wp); return 0;
+    case WM_CHAR: TypeAhead(w, s, static_cast<char16_t>(wp)); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

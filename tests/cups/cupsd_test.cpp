@@ -245,6 +245,13 @@ TEST_F(CupsServer, PdfAndTextPrintThroughTheQueueWithTheirOptions) {
   EXPECT_NE(dump.text.find("ColorDepth=ubyte 2"), std::string::npos);  // 8-bit gray page images
   EXPECT_EQ(dump.text.find("ColorDepth=ubyte 0"), std::string::npos);
 
+  // Uncollated copies: the machine repeats each page.
+  dump = PrintAndDump(pdf, {"-n", "3", "-o", "Collate=False"});
+  ASSERT_TRUE(dump.accepted);
+  EXPECT_EQ(dump.Count(" BeginPage "), 3);
+  EXPECT_NE(dump.text.find("@PJL SET COPIES=3"), std::string::npos);
+  EXPECT_NE(dump.text.find("@PJL SET QTY=1"), std::string::npos);
+
   // A text file on the queue's defaults (A4 and 1-bit black from the PPD,
   // one copy), at 300 dpi.
   const std::string text = server_.dir().File("notes.txt");

@@ -252,6 +252,15 @@ TEST_F(CupsServer, PdfAndTextPrintThroughTheQueueWithTheirOptions) {
   EXPECT_NE(dump.text.find("@PJL SET COPIES=3"), std::string::npos);
   EXPECT_NE(dump.text.find("@PJL SET QTY=1"), std::string::npos);
 
+  // A custom size and an envelope, which no country list offers: both go as
+  // custom media sizes in tenths of a millimetre.
+  dump = PrintAndDump(pdf, {"-o", "PageSize=Custom.100x200mm"});
+  ASSERT_TRUE(dump.accepted);
+  EXPECT_EQ(dump.Count("CustomMediaSize=uint16_xy (1000, 2000)"), 3) << dump.text.substr(0, 3000);
+  dump = PrintAndDump(pdf, {"-o", "media=EnvDL"});
+  ASSERT_TRUE(dump.accepted);
+  EXPECT_EQ(dump.Count("CustomMediaSize=uint16_xy (1100, 2200)"), 3) << dump.text.substr(0, 3000);
+
   // A text file on the queue's defaults (A4 and 1-bit black from the PPD,
   // one copy), at 300 dpi.
   const std::string text = server_.dir().File("notes.txt");

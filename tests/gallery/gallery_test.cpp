@@ -245,6 +245,7 @@ TEST_F(GalleryTest, EditFieldsAreSunkenAndShowTheirSelection) {
   SetDlgItemTextW(dialog, IDC_EDIT_DISABLED, u"Disabled");
   SetDlgItemTextW(dialog, IDC_EDIT_PASSWORD, u"secret");
   SetDlgItemTextW(dialog, IDC_EDIT_MULTI, u"Several lines of text that wrap in the field");
+  SetDlgItemTextW(dialog, IDC_EDIT_SCROLLED, u"One\r\nTwo\r\nThree\r\nFour\r\nFive\r\nSix");
   SetFocus(GetDlgItem(dialog, IDC_EDIT_SELECTED));
   SendDlgItemMessageW(dialog, IDC_EDIT_SELECTED, EM_SETSEL, 0, 8);
   // "lines of text that wrap": across the multi-line field's first line end.
@@ -285,6 +286,12 @@ TEST_F(GalleryTest, EditFieldsAreSunkenAndShowTheirSelection) {
   EXPECT_GT(Count(png, second, Sys(COLOR_HIGHLIGHT)), 20);
   EXPECT_EQ(Count(png, rest, Sys(COLOR_HIGHLIGHT)), 0);
   EXPECT_GT(Count(png, second, kBlack), 5);  // "in the field" after the selection
+
+  // More lines than fit: a scroll bar inside the border, arrows black.
+  const RECT scrolled = Where(dialog, IDC_EDIT_SCROLLED);
+  const int arrow = std::min(16, static_cast<int>(scrolled.bottom - scrolled.top - 4) / 2);
+  EXPECT_EQ(png.At(scrolled.right - 2 - 16 + 7, scrolled.top + 2 + (arrow - 1) / 2), kBlack);
+  EXPECT_EQ(png.At(multi.right - 4, multi.bottom - 4), kWhite);  // no bar where the text fits
 
   for (const int id : {IDC_EDIT_READONLY, IDC_EDIT_DISABLED}) {
     const RECT r = Where(dialog, id);

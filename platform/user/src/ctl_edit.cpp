@@ -11,6 +11,7 @@ namespace mfp::user {
 namespace {
 
 constexpr std::size_t kDefaultLimit = 32767;
+constexpr int kScrollWidth = 16;  // a vertical scroll bar's width
 
 struct EditState : ControlState {
   std::size_t limit = kDefaultLimit;
@@ -114,6 +115,23 @@ void Paint(Window* w, EditState* s, HDC hdc) {
   RECT r = ClientRect(w);
   FillRect(hdc, &r, brush ? brush : GetSysColorBrush(plain ? COLOR_WINDOW : COLOR_BTNFACE));
   if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  const std::u16string shown = Shown(w, s);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(hdc, &tm);
+  const int lineHeight = tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 13;
+  const bool multi = (w->style & ES_MULTILINE) != 0;
+  // A multi-line field with WS_VSCROLL keeps a vertical scroll bar inside
+  // its border, ranging over its lines (greyed while they all fit).
+  const bool bar = multi && (w->style & WS_VSCROLL) && r.right - r.left > 2 * kScrollWidth;
+  if (bar) {
+    const RECT area{r.right - kScrollWidth, r.top, r.right, r.bottom};
+    r.right = area.left;
+    const int count = static_cast<int>(WrapLines(hdc, shown, r.right - r.left - 2).size());
+    ScrollState state;
+    state.max = std::max(0, count - 1);
+    state.page = std::max(1, static_cast<int>(area.bottom - area.top) / lineHeight);
+    DrawScrollBar(hdc, area, true, state, (w->style & WS_DISABLED) || count <= state.page);
+  }
   InflateRect(&r, -1, 0);
   if (r.right <= r.left || r.bottom <= r.top) return;
   if (w->style & WS_DISABLED) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
@@ -121,11 +139,6 @@ void Paint(Window* w, EditState* s, HDC hdc) {
   SetBkMode(hdc, TRANSPARENT);
   const int saved = SaveDC(hdc);
   IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
-  const std::u16string shown = Shown(w, s);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(hdc, &tm);
-  const int lineHeight = tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 13;
-  const bool multi = (w->style & ES_MULTILINE) != 0;
   const std::vector<TextLine> lines =
       multi ? WrapLines(hdc, shown, r.right - r.left) : std::vector<TextLine>{TextLine{0, shown.size()}};
   const bool showSelection = (s->focused || (w->style & ES_NOHIDESEL)) && SelEnd(s) > SelStart(s);

@@ -53,6 +53,7 @@
 #define IDC_EDIT_DISABLED 504
 #define IDC_EDIT_PASSWORD 505
 #define IDC_EDIT_MULTI 506
+#define IDC_EDIT_SCROLLED 507
 
 // Combo boxes.
 #define IDC_COMBO_LIST 601

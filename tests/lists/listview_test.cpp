@@ -414,6 +414,20 @@ TEST_F(ListTest, TenThousandRowsScrollAndSelect) {
   EXPECT_EQ(Top(), page);
   ASSERT_TRUE(ui::Scroll(list, SB_THUMBTRACK, 5000));
   EXPECT_EQ(Top(), 5000);
+  // Dragging the thumb to the middle of the bar shows the middle rows.
+  const int barX = client.right - 2 - 8;
+  int thumbY = -1;
+  for (int y = 2 + 17; y < client.bottom && thumbY < 0; ++y) {
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(barX, y));  // pages until it reaches the thumb
+    if (GetCapture() == list) thumbY = y;
+  }
+  ASSERT_GE(thumbY, 0);
+  SendMessageW(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(barX, thumbY + (client.bottom - thumbY) / 2));
+  SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(barX, client.bottom / 2 + 8));
+  EXPECT_NE(GetCapture(), list);
+  EXPECT_GT(Top(), kRows / 2 - kRows / 10);
+  EXPECT_LT(Top(), kRows / 2 + kRows / 10);
+  ASSERT_TRUE(ui::Scroll(list, SB_THUMBTRACK, 5000));
   const int rowHeight = last.bottom - last.top;
   ASSERT_TRUE(SendMessageW(list, LVM_SCROLL, 0, -3 * rowHeight));
   EXPECT_EQ(Top(), 4997);

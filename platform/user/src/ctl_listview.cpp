@@ -558,15 +558,30 @@ void ClickRow(Window* w, ListState* s, int row, bool extend, bool range) {
   if (WindowOf(hwnd)) s->mark = row;
 }
 
-bool BarClick(Window* w, ListState* s, POINT pt) {
-  if (!HasBar(w)) return false;
+RECT BarArea(Window* w) {
   const RECT a = RowsArea(w);
   const RECT in = Inner(w);
-  const RECT bar{a.right, in.top, a.right + kBarWidth, in.bottom};
+  return RECT{a.right, in.top, a.right + kBarWidth, in.bottom};
+}
+
+bool BarClick(Window* w, ListState* s, POINT pt) {
+  if (!HasBar(w)) return false;
+  const RECT bar = BarArea(w);
   if (!PtInRect(&bar, pt)) return false;
   const int code = BarHit(bar, w->vscroll, pt);
   if (code >= 0) ScrollTo(w, s, ScrollRequest(w->vscroll, code, 0));
+  else if (StartThumbDrag(bar, w->vscroll, pt, &s->drag)) SetCapture(w->handle);
   return true;
+}
+
+// The mouse moves or lets go while the thumb is dragged.
+void DragThumb(Window* w, ListState* s, LPARAM lp, bool release) {
+  if (!s->drag.active) return;
+  ScrollTo(w, s, ThumbDragPos(BarArea(w), w->vscroll, GET_Y_LPARAM(lp), s->drag));
+  if (release) {
+    s->drag.active = false;
+    ReleaseCapture();
+  }
 }
 
 void ButtonDown(Window* w, ListState* s, WPARAM keys, LPARAM lp, bool right) {
@@ -859,6 +874,8 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_MOUSEWHEEL: ScrollTo(w, s, WheelRequest(w->vscroll, wp)); return 0;
+    case WM_MOUSEMOVE: DragThumb(w, s, lp, false); return 0;
+    case WM_LBUTTONUP: DragThumb(w, s, lp, true); return 0;
     case WM_LBUTTONDOWN: ButtonDown(w, s, wp, lp, false); return 0;
     case WM_RBUTTONDOWN: ButtonDown(w, s, wp, lp, true); return 0;
     case WM_RBUTTONUP: RightButtonUp(w, s, lp); return 0;

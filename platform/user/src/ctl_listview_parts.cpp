@@ -118,6 +118,23 @@ int BarHit(RECT bar, const ScrollState& s, POINT pt) {
   return -1;
 }
 
+bool StartThumbDrag(RECT bar, const ScrollState& s, POINT pt, ThumbDrag* drag) {
+  const BarParts p = Parts(bar, s);
+  if (!PtInRect(&p.thumb, pt)) return false;
+  drag->active = true;
+  drag->grab = pt.y - p.thumb.top;
+  return true;
+}
+
+int ThumbDragPos(RECT bar, const ScrollState& s, int y, const ThumbDrag& drag) {
+  const BarParts p = Parts(bar, s);
+  const int room = (p.track.bottom - p.track.top) - (p.thumb.bottom - p.thumb.top);
+  const long long span = static_cast<long long>(s.max) - s.min + 1 - s.page;
+  if (room <= 0 || span <= 0) return s.min;
+  const long long at = std::clamp<long long>(y - drag.grab - p.track.top, 0, room);
+  return s.min + static_cast<int>((at * span + room / 2) / room);
+}
+
 int ScrollRequest(const ScrollState& s, int code, int thumb) {
   const int page = std::max(s.page, 1);
   switch (code) {

@@ -48,6 +48,15 @@ void DrawBar(HDC hdc, RECT bar, const ScrollState& s);
 // The scroll request a click at `pt` on the bar stands for (SB_LINEUP ...),
 // -1 when it misses the arrows and the track.
 int BarHit(RECT bar, const ScrollState& s, POINT pt);
+// Dragging the bar's thumb with the mouse: where on the thumb it was taken.
+struct ThumbDrag {
+  bool active = false;
+  int grab = 0;
+};
+// Starts a drag when `pt` is on the thumb; false otherwise.
+bool StartThumbDrag(RECT bar, const ScrollState& s, POINT pt, ThumbDrag* drag);
+// The position the thumb dragged to height `y` stands for, before clamping.
+int ThumbDragPos(RECT bar, const ScrollState& s, int y, const ThumbDrag& drag);
 // The position a WM_VSCROLL request asks for, before clamping.
 int ScrollRequest(const ScrollState& s, int code, int thumb);
 // The position a turn of the mouse wheel asks for: three rows a notch.

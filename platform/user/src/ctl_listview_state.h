@@ -49,6 +49,7 @@ struct ListState : ControlState {
   UINT callbackMask = 0;
   bool focused = false;
   lists::LineCache line;
+  lists::ThumbDrag drag;
   RECT headerRect{-1, -1, -1, -1};  // where the header was last put
 };
 

@@ -46,6 +46,7 @@ struct TreeState : ControlState {
   std::vector<Node*> rows;
   bool rowsValid = false;
   unsigned shape = 0;  // counts changes of shape, so a paint can tell
+  ThumbDrag drag;
   bool focused = false;
   LineCache line;
 };
@@ -681,14 +682,29 @@ void TypeAhead(Window* w, TreeState* s, char16_t ch) {
   }
 }
 
+RECT BarArea(Window* w) {
+  const RECT a = RowsArea(w);
+  return RECT{a.right, a.top, a.right + kBarWidth, a.bottom};
+}
+
 bool BarClick(Window* w, TreeState* s, POINT pt) {
   if (!HasBar(w)) return false;
-  const RECT a = RowsArea(w);
-  const RECT bar{a.right, a.top, a.right + kBarWidth, a.bottom};
+  const RECT bar = BarArea(w);
   if (!PtInRect(&bar, pt)) return false;
   const int code = BarHit(bar, w->vscroll, pt);
   if (code >= 0) ScrollTo(w, s, ScrollRequest(w->vscroll, code, 0));
+  else if (StartThumbDrag(bar, w->vscroll, pt, &s->drag)) SetCapture(w->handle);
   return true;
+}
+
+// The mouse moves or lets go while the thumb is dragged.
+void DragThumb(Window* w, TreeState* s, LPARAM lp, bool release) {
+  if (!s->drag.active) return;
+  ScrollTo(w, s, ThumbDragPos(BarArea(w), w->vscroll, GET_Y_LPARAM(lp), s->drag));
+  if (release) {
+    s->drag.active = false;
+    ReleaseCapture();
+  }
 }
 
 void ButtonDown(Window* w, TreeState* s, LPARAM lp, bool right) {
@@ -889,6 +905,8 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_MOUSEWHEEL: ScrollTo(w, s, WheelRequest(w->vscroll, wp)); return 0;
+    case WM_MOUSEMOVE: DragThumb(w, s, lp, false); return 0;
+    case WM_LBUTTONUP: DragThumb(w, s, lp, true); return 0;
     case WM_LBUTTONDOWN: ButtonDown(w, s, lp, false); return 0;
     case WM_RBUTTONDOWN: return 0;
     case WM_RBUTTONUP: ButtonDown(w, s, lp, true); return 0;

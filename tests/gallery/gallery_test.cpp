@@ -491,21 +491,29 @@ TEST_F(GalleryTest, UpDownButtonsCarryArrowsAndShowThePressedOne) {
   Png png(Render(dialog, "updown"));
   ASSERT_TRUE(png.ok());
 
-  // Each half is a raised button with a black triangle in its middle.
+  // Beside a sunken buddy the control takes over the buddy's right edge:
+  // the field's border runs around the buttons, which sit inside it.
   const RECT normal = Where(dialog, IDC_UPDOWN);
-  const int w = normal.right - normal.left, h = normal.bottom - normal.top;
-  const int cx = normal.left + (w - 1) / 2;
-  EXPECT_EQ(png.At(cx, normal.top + (h / 2 - 1) / 2), kBlack);
-  EXPECT_EQ(png.At(cx, normal.top + h / 2 + (h - h / 2 - 1) / 2), kBlack);
-  EXPECT_EQ(png.At(normal.left, normal.top), Sys(COLOR_BTNHIGHLIGHT));
-  // The held up arrow: a flat shadow frame, its arrow one pixel down and right.
+  EXPECT_EQ(Where(dialog, IDC_UPDOWN_BUDDY).right, normal.right - (normal.right - normal.left) + 2);
+  const int w = normal.right - normal.left;
+  const RECT in{normal.left, normal.top + 2, normal.right - 2, normal.bottom - 2};
+  const int h = in.bottom - in.top;
+  EXPECT_EQ(png.At(normal.left + 3, normal.top), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(png.At(normal.right - 1, normal.top + 5), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(png.At(normal.left + 3, normal.bottom - 1), Sys(COLOR_BTNHIGHLIGHT));
+  // Each half is a raised button with a black triangle in its middle.
+  const int cx = in.left + (w - 2 - 1) / 2;
+  EXPECT_EQ(png.At(cx, in.top + (h / 2 - 1) / 2), kBlack);
+  EXPECT_EQ(png.At(cx, in.top + h / 2 + (h - h / 2 - 1) / 2), kBlack);
+  EXPECT_EQ(png.At(in.left, in.top), Sys(COLOR_BTNHIGHLIGHT));
+  // The held up arrow: a flat shadow frame, the down button still raised.
   const RECT pressed = Where(dialog, IDC_UPDOWN_PRESSED);
-  EXPECT_EQ(png.At(pressed.left, pressed.top), Sys(COLOR_BTNSHADOW));
-  EXPECT_EQ(png.At(pressed.left, pressed.top + h / 2), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(png.At(pressed.left, pressed.top + 2), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(png.At(pressed.left, pressed.top + 2 + h / 2), Sys(COLOR_BTNHIGHLIGHT));
   // Disabled: the arrows embossed grey.
   const RECT disabled = Where(dialog, IDC_UPDOWN_DISABLED);
   EXPECT_EQ(Count(png, disabled, kBlack), 0);
-  EXPECT_EQ(png.At(disabled.left + (w - 1) / 2, disabled.top + (h / 2 - 1) / 2), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(png.At(disabled.left + (w - 2 - 1) / 2, disabled.top + 2 + (h / 2 - 1) / 2), Sys(COLOR_BTNSHADOW));
   // Side by side: left and right arrows.
   const RECT horz = Where(dialog, IDC_UPDOWN_HORZ);
   const int hw = horz.right - horz.left, hh = horz.bottom - horz.top;

@@ -193,7 +193,8 @@ void Glyph(UINT state, Draw draw) {
 
 // A scroll arrow button: raised, or when pressed the classic flat shadow
 // frame with the arrow moved one pixel; the arrow's size follows the
-// button's smaller side (3 rows on a 9-pixel button, 4 on a 16-pixel one).
+// button's smaller side (3 rows on the 8 or 9 pixels of an up-down button,
+// 4 on a 16-pixel scroll arrow).
 void ScrollArrow(HDC hdc, Painter& p, const RECT& rect, UINT state, int dir) {
   if ((state & DFCS_PUSHED) && !(state & DFCS_FLAT)) {
     RECT inner = rect;
@@ -202,7 +203,8 @@ void ScrollArrow(HDC hdc, Painter& p, const RECT& rect, UINT state, int dir) {
     ButtonFrame(hdc, p, rect, state & ~DFCS_PUSHED);
   }
   const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  const int size = std::max(2, (std::min(w, h) + 3) / 4);
+  const int side = std::min(w, h);
+  const int size = std::max(2, (side + (side <= 12 ? 4 : 3)) / 4);
   const int cx = rect.left + (w - 1) / 2, cy = rect.top + (h - 1) / 2;
   Glyph(state, [&](int s, COLORREF c) { p.Arrow(dir, cx + s, cy + s, size, c); });
 }

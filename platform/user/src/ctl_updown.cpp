@@ -25,10 +25,12 @@ struct UpDownState : ControlState {
   int base = 10;
   std::vector<UDACCEL> accel{{0, 1}, {2, 5}, {5, 20}};
   int held = 0;          // +1 up arrow held, -1 down arrow held, 0 none
+  UINT mergedSide = 0;   // BF_RIGHT or BF_LEFT: sits in the buddy's sunken border on that side
   ULONGLONG heldSince = 0;
 };
 
 constexpr UINT_PTR kRepeatTimer = 1;
+constexpr int kEdge = 2;  // a sunken border's width
 
 std::u16string Format(Window* w, UpDownState* s, int value) {
   std::string digits;
@@ -132,27 +134,41 @@ void Release(HWND hwnd, Window* w, UpDownState* s) {
 }
 
 // With UDS_AUTOBUDDY the buddy is the control created just before; with an
-// alignment style the up-down control sits at the buddy's edge.
+// alignment style the up-down control sits at the buddy's edge. A buddy
+// with a sunken border gives up its edge on that side: the up-down control
+// covers it and draws the border around its buttons, so that the arrows sit
+// inside the field.
 void AttachBuddy(Window* w, UpDownState* s, HWND buddy) {
   s->buddy = buddy;
+  s->mergedSide = 0;
   Window* b = WindowOf(buddy);
   if (!b || !(w->style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) return;
   const int width = w->rect.right - w->rect.left;
   const int height = b->rect.bottom - b->rect.top;
+  const int buddyWidth = b->rect.right - b->rect.left;
+  const bool sunken = (b->style & WS_BORDER) || (b->exStyle & WS_EX_CLIENTEDGE);
+  const int overlap = sunken && buddyWidth > width + kEdge ? kEdge : 0;
+  if (overlap) s->mergedSide = (w->style & UDS_ALIGNRIGHT) ? BF_RIGHT : BF_LEFT;
+  const int left = b->rect.left, top = b->rect.top;
   if (w->style & UDS_ALIGNRIGHT) {
-    MoveWindow(buddy, b->rect.left, b->rect.top, b->rect.right - b->rect.left - width, height, FALSE);
-    MoveWindow(w->handle, b->rect.right, b->rect.top, width, height, FALSE);
+    MoveWindow(buddy, left, top, buddyWidth - width + overlap, height, FALSE);
+    MoveWindow(w->handle, left + buddyWidth - width, top, width, height, FALSE);
   } else {
-    MoveWindow(w->handle, b->rect.left, b->rect.top, width, height, FALSE);
-    MoveWindow(buddy, b->rect.left + width, b->rect.top, b->rect.right - b->rect.left - width, height, FALSE);
+    MoveWindow(w->handle, left, top, width, height, FALSE);
+    MoveWindow(buddy, left + width - overlap, top, buddyWidth - width + overlap, height, FALSE);
   }
 }
 
 void Paint(Window* w, UpDownState* s, HDC hdc) {
   RECT r = ClientRect(w);
+  if (s->mergedSide) {
+    FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(hdc, &r, EDGE_SUNKEN, BF_TOP | BF_BOTTOM | s->mergedSide | BF_ADJUST);
+  }
   const bool horizontal = (w->style & UDS_HORZ) != 0;
-  RECT a = horizontal ? RECT{0, 0, r.right / 2, r.bottom} : RECT{0, 0, r.right, r.bottom / 2};
-  RECT b = horizontal ? RECT{r.right / 2, 0, r.right, r.bottom} : RECT{0, r.bottom / 2, r.right, r.bottom};
+  const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+  RECT a = horizontal ? RECT{r.left, r.top, midX, r.bottom} : RECT{r.left, r.top, r.right, midY};
+  RECT b = horizontal ? RECT{midX, r.top, r.right, r.bottom} : RECT{r.left, midY, r.right, r.bottom};
   // Vertical: the top half is the up arrow. Horizontal: the right half is.
   const bool firstPressed = horizontal ? s->held < 0 : s->held > 0;
   const bool secondPressed = horizontal ? s->held > 0 : s->held < 0;

@@ -352,6 +352,25 @@ TEST_F(GalleryTest, ComboBoxesHaveADropButtonAndShowTheOpenList) {
   EXPECT_EQ(GetPixel(dc, open.left + 3, open.bottom + 3), Sys(COLOR_BTNFACE));
   ReleaseDC(dialog, dc);
 
+  // Opened on an item past the rows that fit, the list scrolls to show it:
+  // the highlighted row is the last one (read down the column beside the
+  // frame, where no text lies).
+  SendDlgItemMessageW(dialog, IDC_COMBO_OPEN, CB_SETCURSEL, 7, 0);
+  SendDlgItemMessageW(dialog, IDC_COMBO_OPEN, CB_SHOWDROPDOWN, TRUE, 0);
+  {
+    Png scrolled(Render(dialog, "comboboxes-scrolled"));
+    ASSERT_TRUE(scrolled.ok());
+    int lastHighlight = -1;
+    for (int y = open.bottom; y < scrolled.height(); ++y)
+      if (scrolled.At(open.left + 1, y) == Sys(COLOR_HIGHLIGHT)) lastHighlight = y;
+    int frameBottom = -1;
+    for (int y = open.bottom + 1; y < scrolled.height() && frameBottom < 0; ++y)
+      if (scrolled.At(open.left + 1, y) == Sys(COLOR_WINDOWFRAME)) frameBottom = y;
+    ASSERT_GT(frameBottom, 0);
+    EXPECT_GE(lastHighlight, frameBottom - 3);
+  }
+  SendDlgItemMessageW(dialog, IDC_COMBO_OPEN, CB_SHOWDROPDOWN, FALSE, 0);
+
   // A simple combo box: no drop button; its list always shown below the field.
   const RECT simple = Where(dialog, IDC_COMBO_SIMPLE);
   const RECT corner{simple.right - 20, simple.top + 2, simple.right - 2, simple.top + 12};

@@ -80,8 +80,8 @@ void Choose(HWND hwnd, ComboState* s, int index) {
 
 int ItemHeight(Window* w, ComboState* s);
 
-// The rows of the list in `area` (inside its frame), from the first item,
-// the selected one highlighted with a focus rectangle; a vertical scroll bar
+// The rows of the list in `area` (inside its frame), scrolled so that the
+// selected item shows, highlighted with a focus rectangle; a vertical scroll bar
 // at the right when the items do not all fit (always, greyed, with
 // CBS_DISABLENOSCROLL).
 void PaintRows(Window* w, ComboState* s, HDC hdc, RECT area) {
@@ -89,20 +89,23 @@ void PaintRows(Window* w, ComboState* s, HDC hdc, RECT area) {
   const int count = static_cast<int>(s->list.items.size());
   const int fit = std::max(1, static_cast<int>(area.bottom - area.top) / rowHeight);
   const bool disabled = (w->style & WS_DISABLED) != 0;
+  const int first = std::clamp(s->selection - fit + 1, 0, std::max(0, count - fit));
   if ((w->style & WS_VSCROLL) && (count > fit || (w->style & CBS_DISABLENOSCROLL))) {
     const RECT bar{std::max(area.left, area.right - kButtonWidth), area.top, area.right, area.bottom};
     ScrollState state;
     state.max = std::max(0, count - 1);
     state.page = fit;
+    state.pos = first;
     DrawScrollBar(hdc, bar, true, state, disabled || count <= fit);
     area.right = bar.left;
   }
   const bool ownerDraw = (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
   SetBkMode(hdc, TRANSPARENT);
-  for (int i = 0; i < std::min(count, fit); ++i) {
+  for (int i = first; i < std::min(count, first + fit); ++i) {
     const Item& item = s->list.items[static_cast<std::size_t>(i)];
     const bool selected = i == s->selection;
-    RECT row{area.left, area.top + i * rowHeight, area.right, area.top + (i + 1) * rowHeight};
+    const int at = i - first;
+    RECT row{area.left, area.top + at * rowHeight, area.right, area.top + (at + 1) * rowHeight};
     if (ownerDraw) {
       UINT state = selected ? ODS_SELECTED | ODS_FOCUS : 0;
       if (disabled) state |= ODS_DISABLED;

@@ -1,6 +1,8 @@
 // Shared pieces of the tree view, list view and header controls.
 #include "ctl_listview_parts.h"
 
+#include "classic_look.h"
+
 #include <algorithm>
 
 namespace mfp::user::lists {
@@ -57,80 +59,32 @@ int UpdateBar(Window* w, int total, int page, int pos) {
   return pos;
 }
 
-namespace {
-
-// The bar's parts: the two arrow buttons and the thumb within the track.
-struct BarParts {
-  RECT up, down, track, thumb;
-};
-
-BarParts Parts(RECT bar, const ScrollState& s) {
-  BarParts p;
-  const int arrow = std::min(kBarWidth, (bar.bottom - bar.top) / 2);
-  p.up = RECT{bar.left, bar.top, bar.right, bar.top + arrow};
-  p.down = RECT{bar.left, bar.bottom - arrow, bar.right, bar.bottom};
-  p.track = RECT{bar.left, p.up.bottom, bar.right, p.down.top};
-  const int trackLen = p.track.bottom - p.track.top;
-  const long long range = static_cast<long long>(s.max) - s.min + 1;
-  int len = range > 0 && s.page > 0 ? static_cast<int>(trackLen * static_cast<long long>(s.page) / range) : trackLen;
-  len = std::clamp(len, std::min(8, trackLen), trackLen);
-  const long long span = range - s.page;
-  const int at = span > 0 ? static_cast<int>((trackLen - len) * static_cast<long long>(s.pos - s.min) / span) : 0;
-  p.thumb = RECT{bar.left, p.track.top + at, bar.right, p.track.top + at + len};
-  return p;
-}
-
-void Arrow(HDC hdc, RECT r, bool up) {
-  FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  RECT edge = r;
-  DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
-  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  const int d = up ? -1 : 1;
-  POINT tri[3] = {{cx - 3, cy - d * 1}, {cx + 3, cy - d * 1}, {cx, cy + d * 2}};
-  HGDIOBJ oldBrush = SelectObject(hdc, GetSysColorBrush(COLOR_BTNTEXT));
-  HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
-  Polygon(hdc, tri, 3);
-  SelectObject(hdc, oldPen);
-  SelectObject(hdc, oldBrush);
-}
-
-}  // namespace
-
-void DrawBar(HDC hdc, RECT bar, const ScrollState& s) {
-  const BarParts p = Parts(bar, s);
-  // The classic track is a checker of face and highlight; a flat light
-  // colour reads the same at this size.
-  FillRect(hdc, &p.track, GetSysColorBrush(COLOR_SCROLLBAR));
-  Arrow(hdc, p.up, true);
-  Arrow(hdc, p.down, false);
-  RECT thumb = p.thumb;
-  FillRect(hdc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
-}
+void DrawBar(HDC hdc, RECT bar, const ScrollState& s) { DrawScrollBar(hdc, bar, true, s, false); }
 
 int BarHit(RECT bar, const ScrollState& s, POINT pt) {
   if (!PtInRect(&bar, pt)) return -1;
-  const BarParts p = Parts(bar, s);
-  if (PtInRect(&p.up, pt)) return SB_LINEUP;
-  if (PtInRect(&p.down, pt)) return SB_LINEDOWN;
+  const ScrollBarLayout p = LayOutScrollBar(bar, true, s);
+  if (PtInRect(&p.first, pt)) return SB_LINEUP;
+  if (PtInRect(&p.second, pt)) return SB_LINEDOWN;
+  if (!p.hasThumb || !PtInRect(&p.track, pt)) return -1;
   if (pt.y < p.thumb.top) return SB_PAGEUP;
   if (pt.y >= p.thumb.bottom) return SB_PAGEDOWN;
   return -1;
 }
 
 bool StartThumbDrag(RECT bar, const ScrollState& s, POINT pt, ThumbDrag* drag) {
-  const BarParts p = Parts(bar, s);
-  if (!PtInRect(&p.thumb, pt)) return false;
+  const ScrollBarLayout p = LayOutScrollBar(bar, true, s);
+  if (!p.hasThumb || !PtInRect(&p.thumb, pt)) return false;
   drag->active = true;
   drag->grab = pt.y - p.thumb.top;
   return true;
 }
 
 int ThumbDragPos(RECT bar, const ScrollState& s, int y, const ThumbDrag& drag) {
-  const BarParts p = Parts(bar, s);
+  const ScrollBarLayout p = LayOutScrollBar(bar, true, s);
   const int room = (p.track.bottom - p.track.top) - (p.thumb.bottom - p.thumb.top);
   const long long span = static_cast<long long>(s.max) - s.min + 1 - s.page;
-  if (room <= 0 || span <= 0) return s.min;
+  if (!p.hasThumb || room <= 0 || span <= 0) return s.min;
   const long long at = std::clamp<long long>(y - drag.grab - p.track.top, 0, room);
   return s.min + static_cast<int>((at * span + room / 2) / room);
 }

@@ -54,8 +54,12 @@ void Drop(HWND hwnd, ComboState* s, bool open) {
   if (open) {
     Notify(hwnd, CBN_DROPDOWN);
     s->dropped = true;
+    // The open list lies outside the control: it takes the mouse until it
+    // closes, so a click on it (or anywhere else) comes here.
+    if (WindowOf(hwnd)) SetCapture(hwnd);
   } else {
     s->dropped = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
     // The list lay over the window's other controls: they are drawn again.
     if (Window* w = WindowOf(hwnd))
       RedrawWindow(TopLevelOf(w)->handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -79,6 +83,27 @@ void Choose(HWND hwnd, ComboState* s, int index) {
 }
 
 int ItemHeight(Window* w, ComboState* s);
+
+// The item of the open list under a point of the control's client area, as
+// the open list is drawn (under the field, scrolled to show the selection);
+// kOffList off the list, kNoRow on it but on no item (its scroll bar).
+constexpr int kOffList = -1;
+constexpr int kNoRow = -2;
+int ListRowAt(Window* w, ComboState* s, POINT at) {
+  const int rowHeight = ItemHeight(w, s);
+  if (rowHeight <= 0) return kOffList;
+  const int count = static_cast<int>(s->list.items.size());
+  const int fit = std::max(1, (s->listHeight - 2) / rowHeight);
+  const int rows = std::max(1, std::min(count, fit));
+  const int width = static_cast<int>(w->rect.right - w->rect.left);
+  const int top = static_cast<int>(w->rect.bottom - w->rect.top) + 1;
+  if (at.x < 0 || at.x >= width || at.y < top - 1 || at.y >= top + rows * rowHeight + 1) return kOffList;
+  const bool bar = (w->style & WS_VSCROLL) && (count > fit || (w->style & CBS_DISABLENOSCROLL));
+  if (at.y < top || at.y >= top + rows * rowHeight || (bar && at.x >= width - 1 - kButtonWidth)) return kNoRow;
+  const int first = std::clamp(s->selection - fit + 1, 0, std::max(0, count - fit));
+  const int row = first + (at.y - top) / rowHeight;
+  return row < count ? row : kNoRow;
+}
 
 // The rows of the list in `area` (inside its frame), scrolled so that the
 // selected item shows, highlighted with a focus rectangle; a vertical scroll bar
@@ -383,8 +408,29 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDOWN:
       if (w->style & WS_DISABLED) return 0;
+      if (s->dropped && GetCapture() == hwnd) {
+        const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        const RECT field = ClientRect(w);
+        // A press on the open list waits for its release; anywhere else
+        // outside the field closes the list.
+        if (ListRowAt(w, s, at) != kOffList) return 0;
+        if (!PtInRect(&field, at)) {
+          Drop(hwnd, s, false);
+          return 0;
+        }
+      }
       SetFocus(s->edit ? s->edit : hwnd);
       if (WindowOf(hwnd)) Drop(hwnd, s, !s->dropped);
+      return 0;
+    case WM_LBUTTONUP:
+      if (s->dropped && GetCapture() == hwnd) {
+        const int row = ListRowAt(w, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        if (row >= 0) Choose(hwnd, s, row);
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: the list closes, as it does on the desktop.
+      if (s->dropped && reinterpret_cast<HWND>(lp) != hwnd) Drop(hwnd, s, false);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;

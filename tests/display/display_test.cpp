@@ -3,6 +3,7 @@
 // windows, drive them with real input through xdotool and compare
 // screenshots of the native windows with the window system's own pictures.
 #include <cairo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,9 +19,11 @@
 
 #include "../../tools/mfpdemo/demo_ids.h"
 #include "user/automation.h"
+#include "user/clipboard.h"
 #include "user/display.h"
 #include "user/menu.h"
 #include "user/user.h"
+#include "win/memory.h"
 #include "win/module.h"
 
 namespace ui = mfp::ui;
@@ -142,11 +145,17 @@ std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr)
     _exit(127);
   }
   close(pipefd[1]);
+  // A program may leave a child of its own holding the pipe (xclip stays to
+  // serve the selection): read what is there, never wait for its end.
+  fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
   std::string out;
+  char buffer[4096];
+  ssize_t n;
   int st = -1;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   for (;;) {
     Pump(10);
+    while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
     if (waitpid(pid, &st, WNOHANG) == pid) break;
     if (Clock::now() > deadline) {
       kill(pid, SIGKILL);
@@ -154,8 +163,6 @@ std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr)
       break;
     }
   }
-  char buffer[4096];
-  ssize_t n;
   while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
   close(pipefd[0]);
   if (status) *status = st;
@@ -351,6 +358,42 @@ TEST_F(DisplayTest, TheNativeWindowShowsTheWindowSystemsOwnPixels) {
     unlink(shot.c_str());
     unlink(own.c_str());
   }
+}
+
+TEST_F(DisplayTest, TextOnTheClipboardIsTheDesktopsText) {
+  HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_CONTROLS), nullptr, ControlsProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  ASSERT_FALSE(NativeWindow("Controls").empty());
+
+  // Another program's text reaches this one.
+  const std::string file = Temp("clip.txt");
+  FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("from the desktop: K\xC3\xB6ln", f);
+  std::fclose(f);
+  int status = -1;
+  RunTool({"xclip", "-selection", "clipboard", "-i", file}, &status);
+  ASSERT_EQ(status, 0) << "xclip could not set the desktop's clipboard";
+  unlink(file.c_str());
+  ASSERT_TRUE(OpenClipboard(dialog));
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(data))), u"from the desktop: K\u00F6ln");
+  GlobalUnlock(data);
+  CloseClipboard();
+
+  // This program's text reaches the others.
+  const std::u16string text = u"Grenzstra\u00DFe 7";
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+  std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<char16_t*>(GlobalLock(mem)));
+  GlobalUnlock(mem);
+  ASSERT_TRUE(OpenClipboard(dialog));
+  EmptyClipboard();
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, mem), nullptr);
+  CloseClipboard();
+  Pump(200);
+  EXPECT_EQ(RunTool({"xclip", "-selection", "clipboard", "-o"}), "Grenzstra\xC3\x9F" "e 7");
 }
 
 // The main window: a menu command and the close box.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "menu_internal.h"
+#include "user/clipboard.h"
 #include "user_internal.h"
 #include "win/module.h"
 
@@ -61,8 +62,20 @@ HWND Deepest(HWND hwnd, POINT screen) {
 
 void SetDisplayHost(const DisplayHost* host) {
   g_host = host;
-  if (!host) return;
+  if (!host) {
+    user::SetClipboardBridge({});
+    return;
+  }
   user::StartDisplayClock();
+  // Text on the clipboard is the desktop's text too.
+  user::SetClipboardBridge(
+      {[host](const std::u16string& text) { host->setClipboardText(user::ToUtf8(text).c_str()); },
+       [host](std::u16string* text) {
+         std::string utf8;
+         if (!host->getClipboardText(&utf8)) return false;
+         *text = user::FromUtf8(utf8);
+         return true;
+       }});
   for (HWND top : TopLevelWindows()) {
     user::Window* w = user::WindowOf(top);
     if (!w || !(w->style & WS_VISIBLE)) continue;

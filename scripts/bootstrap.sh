@@ -10,7 +10,7 @@ packages=(
   libcairo2-dev libfreetype-dev libpng-dev
   libjbig-dev jbigkit-bin libtiff-dev libtiff-tools mscompress
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-microhei
-  libgtk-4-dev xvfb xdotool x11-utils imagemagick xclip
+  libgtk-4-dev xvfb xdotool x11-utils imagemagick xclip xdg-utils
   cups cups-client cups-filters libcups2-dev libcupsimage2-dev ghostscript poppler-utils
 )
 

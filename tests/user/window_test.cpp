@@ -1,7 +1,14 @@
 // Windows, classes, window data, focus, geometry, the message queue and
 // timers on the test clock.
 #include "fixture.h"
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "win/error.h"
+#include "win/shell.h"
 
 namespace {
 
@@ -338,4 +345,22 @@ TEST_F(WindowTest, AWindowsOwnScrollBarTalksToTheWindow) {
   EXPECT_EQ(SetScrollPos(w, SB_VERT, 60, FALSE), 0);
   EXPECT_EQ(GetScrollPos(w, SB_VERT), 41);
   EXPECT_FALSE(ui::Scroll(Make("Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE), SB_LINEDOWN));
+}
+
+TEST_F(WindowTest, UnderAutomationTheShellIsAskedButNothingStarts) {
+  const std::string doc = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/mfp_manual_" +
+                          std::to_string(getpid()) + ".pdf";
+  FILE* f = std::fopen(doc.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  const auto answer = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", doc.c_str(), nullptr, nullptr, SW_SHOW));
+  EXPECT_GT(answer, 32);
+  const auto requests = mfp::win::ShellRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].file, doc);
+  ASSERT_FALSE(requests[0].argv.empty());
+  EXPECT_EQ(requests[0].argv.back(), doc);
+  ui::Reset();
+  EXPECT_TRUE(mfp::win::ShellRequests().empty()) << "each test starts with no requests";
+  std::remove(doc.c_str());
 }

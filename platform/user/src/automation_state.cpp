@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "user_internal.h"
+#include "win/shell.h"
 
 namespace mfp::user {
 namespace {
@@ -205,6 +206,9 @@ void Reset() {
   ResetAutomation();
   ResetInputState();
   CollectGarbage();
+  // Under automation a program's shell requests are recorded, not carried out.
+  mfp::win::RecordShellRequests(false);
+  mfp::win::RecordShellRequests(true);
 }
 
 void AdvanceClock(DWORD ms) {

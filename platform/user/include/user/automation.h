@@ -128,7 +128,9 @@ std::vector<HelpRecord> HelpRequests();
 std::vector<std::string> TakeFailures();
 
 // Destroys every window, drops scripts, records and failures, kills timers
-// and resets the test clock, so one test cannot leak into the next.
+// and resets the test clock, so one test cannot leak into the next. From
+// then on the programs and documents a window asks the shell to open are
+// recorded (mfp::win::ShellRequests), not started.
 void Reset();
 
 // ---- Test clock ---------------------------------------------------------------------

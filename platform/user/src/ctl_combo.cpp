@@ -84,25 +84,45 @@ void Choose(HWND hwnd, ComboState* s, int index) {
 
 int ItemHeight(Window* w, ComboState* s);
 
-// The item of the open list under a point of the control's client area, as
-// the open list is drawn (under the field, scrolled to show the selection);
-// kOffList off the list, kNoRow on it but on no item (its scroll bar).
+// The first item a list of `fit` rows shows: it scrolls to keep the
+// selection in view.
+int FirstShownRow(ComboState* s, int fit) {
+  const int count = static_cast<int>(s->list.items.size());
+  return std::clamp(s->selection - fit + 1, 0, std::max(0, count - fit));
+}
+
+// Whether a list of `fit` rows carries a scroll bar.
+bool ListHasBar(Window* w, ComboState* s, int fit) {
+  const int count = static_cast<int>(s->list.items.size());
+  return (w->style & WS_VSCROLL) && (count > fit || (w->style & CBS_DISABLENOSCROLL));
+}
+
+// Where the open list lies in the control's client coordinates, frame
+// included: under the field, as wide as the control, a row per item up to
+// the height the template gave. Empty when rows have no height.
+RECT OpenListBox(Window* w, ComboState* s) {
+  const int rowHeight = ItemHeight(w, s);
+  if (rowHeight <= 0) return RECT{0, 0, 0, 0};
+  const int count = static_cast<int>(s->list.items.size());
+  const int rows = std::max(1, std::min(count, std::max(1, (s->listHeight - 2) / rowHeight)));
+  const LONG height = w->rect.bottom - w->rect.top;
+  return RECT{0, height, w->rect.right - w->rect.left, height + rows * rowHeight + 2};
+}
+
+// The item of the open list under a point of the control's client area;
+// kOffList off the list, kNoRow on it but on no item (its frame or scroll
+// bar).
 constexpr int kOffList = -1;
 constexpr int kNoRow = -2;
 int ListRowAt(Window* w, ComboState* s, POINT at) {
+  const RECT box = OpenListBox(w, s);
+  if (!PtInRect(&box, at)) return kOffList;
+  const RECT rows{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
   const int rowHeight = ItemHeight(w, s);
-  if (rowHeight <= 0) return kOffList;
-  const int count = static_cast<int>(s->list.items.size());
-  const int fit = std::max(1, (s->listHeight - 2) / rowHeight);
-  const int rows = std::max(1, std::min(count, fit));
-  const int width = static_cast<int>(w->rect.right - w->rect.left);
-  const int top = static_cast<int>(w->rect.bottom - w->rect.top) + 1;
-  if (at.x < 0 || at.x >= width || at.y < top - 1 || at.y >= top + rows * rowHeight + 1) return kOffList;
-  const bool bar = (w->style & WS_VSCROLL) && (count > fit || (w->style & CBS_DISABLENOSCROLL));
-  if (at.y < top || at.y >= top + rows * rowHeight || (bar && at.x >= width - 1 - kButtonWidth)) return kNoRow;
-  const int first = std::clamp(s->selection - fit + 1, 0, std::max(0, count - fit));
-  const int row = first + (at.y - top) / rowHeight;
-  return row < count ? row : kNoRow;
+  const int fit = std::max(1, static_cast<int>(rows.bottom - rows.top) / rowHeight);
+  if (!PtInRect(&rows, at) || (ListHasBar(w, s, fit) && at.x >= rows.right - kButtonWidth)) return kNoRow;
+  const int row = FirstShownRow(s, fit) + (at.y - rows.top) / rowHeight;
+  return row < static_cast<int>(s->list.items.size()) ? row : kNoRow;
 }
 
 // The rows of the list in `area` (inside its frame), scrolled so that the
@@ -114,8 +134,8 @@ void PaintRows(Window* w, ComboState* s, HDC hdc, RECT area) {
   const int count = static_cast<int>(s->list.items.size());
   const int fit = std::max(1, static_cast<int>(area.bottom - area.top) / rowHeight);
   const bool disabled = (w->style & WS_DISABLED) != 0;
-  const int first = std::clamp(s->selection - fit + 1, 0, std::max(0, count - fit));
-  if ((w->style & WS_VSCROLL) && (count > fit || (w->style & CBS_DISABLENOSCROLL))) {
+  const int first = FirstShownRow(s, fit);
+  if (ListHasBar(w, s, fit)) {
     const RECT bar{std::max(area.left, area.right - kButtonWidth), area.top, area.right, area.bottom};
     ScrollState state;
     state.max = std::max(0, count - 1);
@@ -451,15 +471,10 @@ namespace {
 void PaintList(Window* top, Window* w, ComboState* s) {
   cairo_surface_t* surface = BackingOf(top);
   if (!surface) return;
-  const int rowHeight = ItemHeight(w, s);
-  if (rowHeight <= 0) return;
-  const int count = static_cast<int>(s->list.items.size());
-  const int fit = std::max(1, (s->listHeight - 2) / rowHeight);
-  const int rows = std::max(1, std::min(count, fit));
+  RECT area = OpenListBox(w, s);
+  if (IsRectEmpty(&area)) return;
   const POINT o = OffsetInTopLevel(w);
-  const int width = w->rect.right - w->rect.left;
-  const RECT area{o.x, o.y + (w->rect.bottom - w->rect.top), o.x + width,
-                  o.y + (w->rect.bottom - w->rect.top) + rows * rowHeight + 2};
+  OffsetRect(&area, o.x, o.y);
   const RECT topArea{0, 0, top->rect.right - top->rect.left, top->rect.bottom - top->rect.top};
   RECT clip;
   if (!IntersectRect(&clip, &area, &topArea)) return;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "user/commctrl.h"
+#include "classic_look.h"
 #include "user_internal.h"
 #include "win/error.h"
 #include "win/module.h"
@@ -315,7 +316,7 @@ void DrawButton(Window* w, ToolbarState* s, HDC hdc, std::size_t index) {
   if (b.state & TBSTATE_CHECKED && !(b.state & TBSTATE_PRESSED)) {
     RECT inner = r;
     InflateRect(&inner, -1, -1);
-    FillRect(hdc, &inner, GetSysColorBrush(COLOR_3DLIGHT));
+    FillRect(hdc, &inner, DitherBrush());  // the classic checked look
   }
   DrawPicture(s, hdc, b, r, down, hot);
   // The frame goes over the picture, which may be as large as the button.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "win/error.h"
+#include "win/image.h"
 #include "win/shell.h"
 
 namespace {
@@ -363,4 +364,13 @@ TEST_F(WindowTest, UnderAutomationTheShellIsAskedButNothingStarts) {
   ui::Reset();
   EXPECT_TRUE(mfp::win::ShellRequests().empty()) << "each test starts with no requests";
   std::remove(doc.c_str());
+}
+
+TEST_F(WindowTest, StockIconsAreSharedAndOutliveDestroyIcon) {
+  HICON a = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(32512)), a) << "one icon, not a new one per call";
+  EXPECT_NE(LoadIconW(nullptr, MAKEINTRESOURCEW(32513)), a);
+  EXPECT_TRUE(DestroyIcon(a));
+  EXPECT_NE(mfp::IconOf(a), nullptr) << "a stock icon stays";
 }

@@ -221,4 +221,4 @@ extern "C" BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
   return w->invalid ? TRUE : FALSE;
 }
 
-extern "C" BOOL DestroyIcon(HICON icon) { return mfp::ReleaseIcon(icon); }
+extern "C" BOOL DestroyIcon(HICON icon) { return mfp::IsStockIcon(icon) ? TRUE : mfp::ReleaseIcon(icon); }

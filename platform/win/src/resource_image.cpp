@@ -1,5 +1,7 @@
 // Bitmap and icon resources: packed bitmaps in the module, decoded into the
 // pictures that bitmap and icon handles stand for.
+#include <iterator>
+
 #include "module_internal.h"
 #include "win/error.h"
 #include "win/image.h"
@@ -72,8 +74,12 @@ HICON StockIcon(WORD id) {
   static constexpr Stock kStock[] = {
       {32512, 0x3C, 0x78, 0xC8}, {32513, 0xD0, 0x20, 0x20}, {32514, 0x20, 0x60, 0xD0},
       {32515, 0xF0, 0xC0, 0x10}, {32516, 0x20, 0x60, 0xD0}};
-  for (const Stock& s : kStock) {
+  // Stock icons are shared: made once, handed out again, never destroyed.
+  static HICON made[std::size(kStock)] = {};
+  for (std::size_t k = 0; k < std::size(kStock); ++k) {
+    const Stock& s = kStock[k];
     if (s.id != id) continue;
+    if (made[k]) return made[k];
     Image image;
     image.width = image.height = 32;
     image.bitsPerPixel = 32;
@@ -91,11 +97,19 @@ HICON StockIcon(WORD id) {
         p[3] = 0xFF;
       }
     }
-    return NewIconHandle(std::move(image));
+    return made[k] = NewIconHandle(std::move(image));
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;
 }
 
 }  // namespace
+
+bool IsStockIcon(HICON icon) {
+  if (!icon) return false;
+  for (WORD id = 32512; id <= 32516; ++id)
+    if (StockIcon(id) == icon) return true;
+  return false;
+}
+
 }  // namespace mfp

@@ -53,5 +53,7 @@ BOOL ReleaseBitmap(HBITMAP bitmap);
 HICON NewIconHandle(Image image);
 Image* IconOf(HICON icon);
 BOOL ReleaseIcon(HICON icon);
+// The shared stock icons (LoadIcon with no module) are never released.
+bool IsStockIcon(HICON icon);
 
 }  // namespace mfp

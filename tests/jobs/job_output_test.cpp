@@ -105,6 +105,44 @@ TEST_F(JobOutputTest, RawSocketPort) {
   EXPECT_EQ(received, "\x1b%-12345X");
 }
 
+TEST_F(JobOutputTest, PrinterThatStopsReadingTimesOut) {
+  // Connections wait in the backlog with a small receive buffer; nothing
+  // ever reads them.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  const int small = 4096;
+  setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  mfp::spool::SetJobSocketTimeout(1);
+  Open("socket://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
+  DOC_INFO_1W info{};
+  ASSERT_GT(StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info)), 0u);
+  // Either a send gives up, or the bytes sit unacknowledged in this
+  // machine's queue when the job ends: both fail the job.
+  const std::string chunk(65536, 'x');
+  bool wrote = true;
+  for (int i = 0; i < 256 && wrote; ++i) {
+    DWORD written = 0;
+    wrote = WritePrinter(printer_, const_cast<char*>(chunk.data()), static_cast<DWORD>(chunk.size()), &written);
+  }
+  if (!wrote) {
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+    DWORD written = 1;
+    EXPECT_FALSE(WritePrinter(printer_, const_cast<char*>("x"), 1, &written)) << "a failed job stays failed";
+    EXPECT_EQ(written, 0u);
+  }
+  EXPECT_FALSE(EndDocPrinter(printer_));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+  mfp::spool::SetJobSocketTimeout(60);
+  close(listener);
+}
+
 TEST_F(JobOutputTest, UnreachableOutputsFailTheStart) {
   // A port on this machine that nobody listens on.
   const int probe = socket(AF_INET, SOCK_STREAM, 0);

@@ -106,6 +106,69 @@ TEST(PxlPrint, OutputsThatFailLeaveNoJobBehind) {
   EXPECT_FALSE(Exists(TempPath("x.prn")));
 }
 
+// A listener whose peer side accepts connections into its backlog and never
+// reads: once its small receive buffer is full, the printer takes no data.
+struct StalledPrinter {
+  int listener = -1;
+  int port = 0;
+  StalledPrinter() {
+    listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(listener, 4) == 0 &&
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+      port = ntohs(addr.sin_port);
+  }
+  ~StalledPrinter() { close(listener); }
+};
+
+TEST(PxlPrint, StalledSocketPrinterFailsTheJobAfterTheTimeout) {
+  StalledPrinter printer;
+  ASSERT_NE(printer.port, 0);
+  // A raster job is far larger than what the socket buffers hold.
+  const CmdResult r = Print("--timeout 2 --test-page --render-mode raster -n 3 -o socket://127.0.0.1:" +
+                            std::to_string(printer.port));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("took no data for 2 seconds"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("pages printed"), std::string::npos) << r.err;
+
+  EXPECT_EQ(Print("--timeout 0").status, 2);
+  EXPECT_EQ(Print("--timeout x").status, 2);
+}
+
+TEST(PxlPrint, FailedJobLeavesTheOldFileAndNoOther) {
+  const std::string dir = TempPath("replace");
+  ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str()), 0);
+  const std::string out = dir + "/job.prn";
+  std::ofstream(out) << "old job";
+  // A file size limit of 512 bytes stands in for a full disk: every write
+  // past it fails.
+  const auto limited = [&](const std::string& args) {
+    return Shell("sh -c \"trap '' XFSZ; ulimit -f 1; exec " + Tool("pxlprint") + " " + args + "\"");
+  };
+  CmdResult r = limited("-n 40 -o " + out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write the job"), std::string::npos) << r.err;
+  EXPECT_EQ(Slurp(out), "old job");
+  // A job that fails before its first byte keeps the old file too.
+  r = Print("--image " + dir + "/missing.png -o " + out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Slurp(out), "old job");
+  r = limited("-n 40 -o " + dir + "/new.prn");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(Exists(dir + "/new.prn"));
+  // Nothing but the old file is left in the folder.
+  EXPECT_EQ(Shell("ls -A " + dir).out, "job.prn\n");
+
+  r = Print("-n 2 -o " + out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(MustParse(ReadFileBytes(out)).All(pxl::Op::BeginPage).size(), 2u);
+}
+
 TEST(PxlPrint, EveryJobItWritesPassesTheDump) {
   const std::string options[] = {
       "",

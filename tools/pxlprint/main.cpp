@@ -7,6 +7,7 @@
 
 #include "options.h"
 #include "printjob.h"
+#include "spool/jobs.h"
 #include "spool/winspool.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     std::fputs(pxlprint::HelpText().c_str(), stdout);
     return 0;
   }
+  mfp::spool::SetJobSocketTimeout(static_cast<DWORD>(request.timeout));
   const std::string driverPath = DriverPath();
   HANDLE printer = nullptr;
   std::u16string name;

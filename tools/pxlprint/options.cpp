@@ -57,6 +57,8 @@ constexpr std::array kOptions = {
                "printer of the store (default: \"Z4200 PCL XL\", created when missing)"},
     OptionSpec{"output", 'o', Field::Output, {}, 0, 0, "TARGET",
                "FILE, - for standard output, or socket://HOST[:PORT] (default: the printer's port)"},
+    OptionSpec{"timeout", 0, Field::Timeout, {}, 1, 86400, "SECONDS",
+               "give up on a socket printer that takes no data for this long, 1 to 86400 (default 60)"},
     OptionSpec{"pages", 'n', Field::Pages, {}, 0, 9999, "N", "pages to print, 0 to 9999 (default 1)"},
     OptionSpec{"test-page", 0, Field::TestPage, {}, 0, 0, "",
                "draw the built-in test page (lines, dashes, caps, joins, fills, patterns, clipping, gray ramps)"},
@@ -152,6 +154,8 @@ bool TakeValue(const OptionSpec& o, std::string_view value, Request* request, st
   if (o.field == Field::Pages) {
     request->pages = n;
     request->pagesGiven = true;
+  } else if (o.field == Field::Timeout) {
+    request->timeout = n;
   } else if (o.field == Field::FontSize) {
     request->fontSize = n;
   } else if (o.field == Field::Margins) {
@@ -287,7 +291,11 @@ std::string HelpText() {
     if (!o.choices.empty()) s += std::string(31, ' ') + "values: " + AllowedValues(o) + "\n";
   }
   s += "\nSettings not given come from the printer's stored settings, else the\n"
-       "driver's defaults. A failed job exits non-zero and leaves no output file.\n";
+       "driver's defaults. A failed job exits non-zero and leaves an existing output\n"
+       "file as it was: a job to a file is written beside it and takes its place\n"
+       "only when complete, so a full disk loses nothing. A socket printer that\n"
+       "takes no data for --timeout seconds fails the job, and the connection is\n"
+       "reset so that no partial job is printed.\n";
   return s;
 }
 

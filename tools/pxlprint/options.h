@@ -11,7 +11,7 @@ namespace pxlprint {
 
 // The settings an option changes.
 enum class Field {
-  Printer, Output, Pages, DocName, Help, TestPage, Image, Text, Font, FontSize, Margins,
+  Printer, Output, Timeout, Pages, DocName, Help, TestPage, Image, Text, Font, FontSize, Margins,
   Paper, Orientation, Copies, Collate, Nup, NupOrder, Border, Scale, FitTo, Source,
   FrontCover, BackCover, CoverTray, TonerSave, RenderMode, TextMode, Brightness, Contrast,
 };
@@ -24,6 +24,7 @@ struct Setting {
 struct Request {
   std::string printer;   // empty: the embedded default printer
   std::string output;    // empty: the printer's port
+  long timeout = 60;     // seconds a printer socket may take no data
   std::string docName = "pxlprint";
   long pages = 1;
   bool pagesGiven = false;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "ddi/host.h"
@@ -14,6 +16,7 @@
 #include "printsettings/settings.h"
 #include "spool/winspool.h"
 #include "win/error.h"
+#include "win/replace_file.h"
 
 namespace pxlprint {
 
@@ -53,6 +56,15 @@ std::string Describe(const char* what) {
   return std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
 }
 
+// Why the job could not be delivered to the target.
+std::string WriteFailure(const Request& request, const std::string& target) {
+  if (GetLastError() == ERROR_TIMEOUT) {
+    return "the printer at " + target + " took no data for " + std::to_string(request.timeout) +
+           " seconds (see --timeout); the job was not printed";
+  }
+  return Describe(("cannot write the job to " + target).c_str());
+}
+
 // The printer's settings with the user's changes; the record an application
 // hands the engine.
 PXLDEVMODE JobSettings(const Request& request, HANDLE printer, const std::u16string& name) {
@@ -81,17 +93,10 @@ bool RunPages(const Request& request, mfp::ddi::Device* device, std::string* err
   return true;
 }
 
-// A job cut short is no job: leave no file that looks like one. Only a
-// regular file is removed (never a device such as /dev/full).
-void RemoveOutput(const std::string& file) {
-  struct stat st{};
-  if (!file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(file.c_str());
-}
-
 // The drawing of every page, through a printer device context on the
 // printer, as an application prints.
-bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string& name, long* pages,
-                   std::string* error) {
+bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& target,
+                   const std::string& sendTo, long* pages, std::string* error) {
   Picture picture;
   if (!request.image.empty() && !ReadPicture(request.image, &picture, error)) return false;
   PXLDEVMODE record = JobSettings(request, printer, name);
@@ -110,11 +115,9 @@ bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string&
     }
     *pages = static_cast<long>(text.pages.size());
   }
-  const std::string target = JobTarget(request, printer);
   const std::u16string docName = Widen(request.docName);
-  const std::u16string output = Widen(request.output);
-  const DOCINFOW info{sizeof(DOCINFOW), docName.c_str(), request.output.empty() ? nullptr : output.c_str(), nullptr,
-                      0};
+  const std::u16string output = Widen(sendTo);
+  const DOCINFOW info{sizeof(DOCINFOW), docName.c_str(), sendTo.empty() ? nullptr : output.c_str(), nullptr, 0};
   if (StartDocW(hdc, &info) <= 0) {
     *error = Describe(("cannot open the output " + target).c_str());
     DeleteDC(hdc);
@@ -137,23 +140,17 @@ bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string&
   bool ended = false;
   if (printed) {
     ended = EndDoc(hdc) > 0;
-    if (!ended) *error = Describe(("cannot write the job to " + target).c_str());
+    if (!ended) *error = WriteFailure(request, target);
   } else {
     AbortDoc(hdc);
   }
   DeleteDC(hdc);
-  if (printed && ended) return true;
-  RemoveOutput(TargetFile(target));
-  return false;
+  return printed && ended;
 }
 
-}  // namespace
-
-bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
-              long* pages, std::string* error) {
-  *pages = request.pages;
-  if (request.testPage || !request.image.empty() || !request.text.empty())
-    return PrintDrawnJob(request, printer, name, pages, error);
+// Blank pages straight through the driver, as the engine runs a job.
+bool PrintBlankJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
+                   const std::string& target, const std::string& sendTo, std::string* error) {
   PXLDEVMODE record = JobSettings(request, printer, name);
   Session s;
   s.driver = mfp::ddi::LoadDriver(driverPath.c_str());
@@ -166,19 +163,64 @@ bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name
     *error = Describe("the driver refused the device");
     return false;
   }
-  const std::string target = JobTarget(request, printer);
-  const std::string file = TargetFile(target);
   const std::u16string docName = Widen(request.docName);
-  const std::u16string output = Widen(request.output);
-  if (!mfp::ddi::StartDoc(s.device, docName.c_str(), request.output.empty() ? nullptr : output.c_str())) {
+  const std::u16string output = Widen(sendTo);
+  if (!mfp::ddi::StartDoc(s.device, docName.c_str(), sendTo.empty() ? nullptr : output.c_str())) {
     *error = Describe(("cannot open the output " + target).c_str());
     return false;
   }
   const bool printed = RunPages(request, s.device, error);
   const bool ended = mfp::ddi::EndDoc(s.device);
-  if (printed && !ended) *error = Describe(("cannot write the job to " + target).c_str());
-  if (printed && ended) return true;
-  RemoveOutput(file);
+  if (printed && !ended) *error = WriteFailure(request, target);
+  return printed && ended;
+}
+
+bool RunJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
+            const std::string& target, const std::string& sendTo, long* pages, std::string* error) {
+  *pages = request.pages;
+  if (request.testPage || !request.image.empty() || !request.text.empty())
+    return PrintDrawnJob(request, printer, name, target, sendTo, pages, error);
+  return PrintBlankJob(request, printer, name, driverPath, target, sendTo, error);
+}
+
+// A file that exists and is not a regular file (a device such as a printer
+// port or /dev/full, or a pipe) is written in place.
+bool IsSpecialFile(const std::string& file) {
+  struct stat st{};
+  return stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
+              long* pages, std::string* error) {
+  const std::string target = JobTarget(request, printer);
+  const std::string file = TargetFile(target);
+  if (file.empty() || IsSpecialFile(file)) {
+    return RunJob(request, printer, name, driverPath, target, request.output, pages, error);
+  }
+  // A job to a file goes to a new file beside it, which replaces the old one
+  // only when the whole job has been written: a failed job (a full disk, a
+  // refused page) leaves an existing file as it was and no new one.
+  bool ran = false;
+  bool printed = false;
+  const auto job = [&](int fd) {
+    ran = true;
+    printed = RunJob(request, printer, name, driverPath, target, "/proc/self/fd/" + std::to_string(fd), pages,
+                     error);
+    return printed;
+  };
+  const mode_t mask = umask(0);
+  umask(mask);
+  mfp::win::ReplaceOptions options;
+  options.newMode = 0666 & ~mask;
+  const int failure = mfp::win::ReplaceFile(file, job, options);
+  if (failure == 0) return true;
+  if (!ran) {
+    *error = "cannot open the output " + target + ": " + std::strerror(failure);
+  } else if (printed) {
+    *error = "cannot write the job to " + target + ": " + std::strerror(failure);
+  }
   return false;
 }
 

@@ -19,7 +19,7 @@ bool OpenJobPrinter(const Request& request, const std::string& driverPath, HANDL
 
 // Prints the request's pages on an open printer; `pages` is the number of
 // pages of the document (the text's own for a text file). FALSE with
-// `error` set; the output file of a failed job is removed.
+// `error` set; a failed job leaves an existing output file as it was.
 bool PrintJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
               long* pages, std::string* error);
 

@@ -2,10 +2,14 @@
 #include "spool/jobs.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -23,11 +27,14 @@ struct JobOutput {
   bool ownsFd = false;
   bool isSocket = false;
   bool failed = false;
+  DWORD error = ERROR_SUCCESS;  // why it failed
+  DWORD timeout = 60;           // seconds a socket may make no progress
 };
 
 std::mutex g_lock;
 std::map<HANDLE, JobOutput> g_jobs;
 DWORD g_nextJobId = 1;
+std::atomic<DWORD> g_socketTimeout{60};
 
 std::string Narrow(const WCHAR* text) {
   std::string out;
@@ -52,8 +59,10 @@ void SplitHostPort(const std::string& target, std::string* host, std::string* po
   if (rest.size() > 1 && rest.front() == ':') *port = rest.substr(1);
 }
 
-// Opens a raw TCP connection to the target; -1 on failure.
-int ConnectSocket(const std::string& target) {
+// Opens a raw TCP connection to the target; -1 on failure. Connecting and
+// every send give up after `timeout` seconds without progress, so a printer
+// that is switched off or never reads cannot hold the job for ever.
+int ConnectSocket(const std::string& target, DWORD timeout) {
   std::string host;
   std::string port;
   SplitHostPort(target, &host, &port);
@@ -65,7 +74,10 @@ int ConnectSocket(const std::string& target) {
   int fd = -1;
   for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
     fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd >= 0 && connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+    if (fd < 0) continue;
+    const timeval limit{static_cast<time_t>(timeout), 0};
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0 ||
+        connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
       close(fd);
       fd = -1;
     }
@@ -82,7 +94,8 @@ BOOL OpenOutput(const std::string& target, JobOutput* out) {
     return TRUE;
   }
   if (target.rfind("socket://", 0) == 0) {
-    out->fd = ConnectSocket(target.substr(9));
+    out->timeout = g_socketTimeout.load();
+    out->fd = ConnectSocket(target.substr(9), out->timeout);
     if (out->fd < 0) {
       SetLastError(ERROR_NOT_READY);
       return FALSE;
@@ -116,7 +129,36 @@ BOOL PortOf(HANDLE hPrinter, std::string* port) {
   return TRUE;
 }
 
+// Waits until the printer has acknowledged every byte sent, giving up after
+// the output's timeout without progress. A job that only reached this
+// machine's send queue has not been delivered.
+bool DrainSocket(const JobOutput& out) {
+  int pending = 0;
+  if (ioctl(out.fd, SIOCOUTQ, &pending) != 0) return true;  // no queue to watch
+  const long limitMs = static_cast<long>(out.timeout) * 1000;
+  long idleMs = 0;
+  while (pending > 0) {
+    if (idleMs >= limitMs) return false;
+    poll(nullptr, 0, 20);
+    idleMs += 20;
+    int now = 0;
+    if (ioctl(out.fd, SIOCOUTQ, &now) != 0) return true;
+    if (now < pending) idleMs = 0;
+    pending = now;
+  }
+  return true;
+}
+
+// Drops a connection at once, unsent bytes with it, so that a printer does
+// not receive the rest of a failed job later.
+void ResetSocket(int fd) {
+  const linger reset{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
 }  // namespace
+
+void mfp::spool::SetJobSocketTimeout(DWORD seconds) { g_socketTimeout = seconds ? seconds : 1; }
 
 extern "C" DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   if (Level != 1) {
@@ -151,6 +193,12 @@ extern "C" BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD 
     return FALSE;
   }
   JobOutput& out = it->second;
+  // Once a write has failed, the job is lost: later writes fail at once
+  // rather than waiting on the printer again.
+  if (out.failed) {
+    SetLastError(out.error);
+    return FALSE;
+  }
   const BYTE* p = static_cast<const BYTE*>(pBuf);
   DWORD done = 0;
   while (done < cbBuf) {
@@ -160,7 +208,8 @@ extern "C" BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD 
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       out.failed = true;
-      SetLastError(ERROR_WRITE_FAULT);
+      out.error = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? ERROR_TIMEOUT : ERROR_WRITE_FAULT;
+      SetLastError(out.error);
       if (pcWritten) *pcWritten = done;
       return FALSE;
     }
@@ -171,7 +220,7 @@ extern "C" BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD 
 }
 
 extern "C" BOOL EndDocPrinter(HANDLE hPrinter) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::unique_lock<std::mutex> guard(g_lock);
   auto it = g_jobs.find(hPrinter);
   if (it == g_jobs.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -179,8 +228,19 @@ extern "C" BOOL EndDocPrinter(HANDLE hPrinter) {
   }
   JobOutput out = it->second;
   g_jobs.erase(it);
+  // Waiting on the printer must not hold up the other jobs.
+  guard.unlock();
   bool ok = !out.failed;
-  if (out.ownsFd && close(out.fd) != 0) ok = false;
-  if (!ok) SetLastError(ERROR_WRITE_FAULT);
+  DWORD error = out.failed ? out.error : ERROR_WRITE_FAULT;
+  if (out.isSocket) {
+    if (ok && shutdown(out.fd, SHUT_WR) != 0) ok = false;
+    if (ok && !DrainSocket(out)) {
+      ok = false;
+      error = ERROR_TIMEOUT;
+    }
+    if (!ok) ResetSocket(out.fd);
+  }
+  if (out.ownsFd && close(out.fd) != 0 && ok) ok = false;
+  if (!ok) SetLastError(error);
   return ok ? TRUE : FALSE;
 }

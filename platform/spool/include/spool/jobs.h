@@ -27,3 +27,11 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
 // not be delivered.
 BOOL EndDocPrinter(HANDLE hPrinter);
 }
+
+namespace mfp::spool {
+// How long a raw socket output may make no progress (connecting, taking
+// bytes, or, at EndDocPrinter, having the printer acknowledge the last
+// ones) before the job fails with ERROR_TIMEOUT and the connection is
+// reset. 60 seconds until changed; applies to jobs started afterwards.
+void SetJobSocketTimeout(DWORD seconds);
+}  // namespace mfp::spool

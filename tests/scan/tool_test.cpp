@@ -1,6 +1,7 @@
 // mfpscanctl against the simulated machine: the written files, the exit
 // codes and the messages on failure.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -91,6 +92,47 @@ TEST_F(ScanTool, FailuresExitWithTheirCodeAndMessage) {
   Start(scanner);
   EXPECT_EQ(RunTool("--no-progress " + TempPath("busy.pbm"), SimDevicePath(sim_), &text), 1);
   EXPECT_NE(text.find("Scanner Busy"), std::string::npos) << text;
+}
+
+// A disk that fills while the picture is written (a file size limit plays
+// the full disk): every format exits with the output error and the file
+// that was there before is left as it was.
+TEST_F(ScanTool, AFullDiskLeavesThePreviousFileAndFails) {
+  SimScanner scanner;
+  scanner.pageLines = 300;
+  Start(scanner);
+  for (const char* name : {"full.pbm", "full.png", "full.tif"}) {
+    const std::string path = TempPath(name);
+    std::ofstream(path) << "previous scan";
+    std::string text;
+    const std::string limited = "trap '' XFSZ; ulimit -f 2; MFP_COM1=/nonexistent MFP_COM3=/nonexistent "
+                                "MFP_COM4=/nonexistent MFP_COM2=" + SimDevicePath(sim_) + " " + kTool +
+                                " --no-progress --resolution 300x300 " + path + " 2>&1";
+    std::FILE* p = popen(limited.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << name << text;
+    EXPECT_EQ(WEXITSTATUS(status), 3) << name << text;
+    EXPECT_NE(text.find("cannot write " + path), std::string::npos) << text;
+    std::ifstream in(path);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "previous scan") << name;
+  }
+  // Not a regular file: refused, the device left alone.
+  std::string text;
+  EXPECT_EQ(RunTool("--no-progress --format png /dev/null", SimDevicePath(sim_), &text), 3) << text;
+  struct stat st {};
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(ScanTool, AMissingDeviceIsNamed) {
+  std::string text;
+  EXPECT_EQ(RunTool("--device /missing/tty --no-progress " + TempPath("x.pbm"), "/nonexistent", &text), 1);
+  EXPECT_NE(text.find("cannot open the device /missing/tty: No such file or directory"), std::string::npos) << text;
 }
 
 }  // namespace

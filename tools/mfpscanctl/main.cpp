@@ -1,6 +1,10 @@
 // mfpscanctl: scan one page from the machine over the serial link into a
 // PBM, PNG or TIFF (Group 4) file.
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,7 +161,18 @@ int main(int argc, char** argv) {
   Options o;
   int exitCode = kExitUsage;
   if (!Parse(argc, argv, &o, &exitCode)) return exitCode;
-  if (!o.device.empty()) setenv(("MFP_COM" + std::to_string(o.com)).c_str(), o.device.c_str(), 1);
+  if (!o.device.empty()) {
+    // A device named on the command line that cannot be opened is named
+    // in the message, not left to the link's general "not ready".
+    const int fd = open(o.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      const int error = errno;
+      std::fprintf(stderr, "mfpscanctl: cannot open the device %s: %s\n", o.device.c_str(), std::strerror(error));
+      return kExitScan;
+    }
+    close(fd);
+    setenv(("MFP_COM" + std::to_string(o.com)).c_str(), o.device.c_str(), 1);
+  }
 
   SetScanMessageFunction(ShowOnTerminal);
   g_scanLink.pixelFlavor = kFlavorVanilla;  // 1 = black, as every output format wants it

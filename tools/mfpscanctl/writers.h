@@ -14,8 +14,10 @@ struct PageOut {
   DWORD dpi;
 };
 
-// Each returns true, or false with a reason in `error`; a file that could
-// not be written completely is removed.
+// Each returns true, or false with a reason in `error`. The picture goes to
+// a temporary file beside `path` that replaces it only once complete, so a
+// failure (a full disk) leaves an existing file as it was; a device, FIFO
+// or folder at `path` is refused.
 bool WritePbm(const std::string& path, const PageOut& page, std::string* error);
 bool WritePng(const std::string& path, const PageOut& page, std::string* error);
 bool WriteTiffG4(const std::string& path, const PageOut& page, std::string* error);

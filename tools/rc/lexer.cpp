@@ -3,7 +3,6 @@
 // #define NAME expression. #pragma lines are ignored.
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "rc.h"
@@ -20,6 +19,8 @@ std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
+
+bool LexFileFrom(Lexer& lexer, const std::string& path, const std::string& from, int fromLine);
 
 // Tokenizes one line-free stretch of text into `out`.
 bool Tokenize(const std::string& text, const std::string& file, int firstLine, std::vector<Token>& out) {
@@ -128,11 +129,14 @@ void JoinStrings(std::vector<Token>& tokens, std::size_t from) {
 }
 
 // Evaluates a #define body: numbers, earlier defines, window-system
-// constants, parentheses and the operators | + - & ~.
-bool EvalDefine(const Lexer& lexer, const std::vector<Token>& t, std::size_t& i, std::int64_t* out);
+// constants, parentheses and the operators | + - & ~. `depth` counts the
+// nesting of parentheses and unary operators, limited so that a hostile
+// header cannot exhaust the stack.
+bool EvalDefine(const Lexer& lexer, const std::vector<Token>& t, std::size_t& i, std::int64_t* out, int depth, bool* deep);
 
-bool EvalPrimary(const Lexer& lexer, const std::vector<Token>& t, std::size_t& i, std::int64_t* out) {
-  if (i >= t.size()) return false;
+bool EvalPrimary(const Lexer& lexer, const std::vector<Token>& t, std::size_t& i, std::int64_t* out, int depth, bool* deep) {
+  if (depth > kMaxNesting) *deep = true;
+  if (i >= t.size() || depth > kMaxNesting) return false;
   const Token& k = t[i];
   if (k.kind == Tok::Number) { *out = k.value; ++i; return true; }
   if (k.kind == Tok::Ident) {
@@ -143,13 +147,13 @@ bool EvalPrimary(const Lexer& lexer, const std::vector<Token>& t, std::size_t& i
   if (k.kind == Tok::Punct && (k.text == "-" || k.text == "~")) {
     ++i;
     std::int64_t v = 0;
-    if (!EvalPrimary(lexer, t, i, &v)) return false;
+    if (!EvalPrimary(lexer, t, i, &v, depth + 1, deep)) return false;
     *out = k.text == "-" ? -v : (~v & 0xFFFFFFFFll);
     return true;
   }
   if (k.kind == Tok::Punct && k.text == "(") {
     ++i;
-    if (!EvalDefine(lexer, t, i, out)) return false;
+    if (!EvalDefine(lexer, t, i, out, depth + 1, deep)) return false;
     if (i >= t.size() || t[i].text != ")") return false;
     ++i;
     return true;
@@ -157,18 +161,21 @@ bool EvalPrimary(const Lexer& lexer, const std::vector<Token>& t, std::size_t& i
   return false;
 }
 
-bool EvalDefine(const Lexer& lexer, const std::vector<Token>& t, std::size_t& i, std::int64_t* out) {
-  if (!EvalPrimary(lexer, t, i, out)) return false;
+bool EvalDefine(const Lexer& lexer, const std::vector<Token>& t, std::size_t& i, std::int64_t* out, int depth, bool* deep) {
+  if (!EvalPrimary(lexer, t, i, out, depth, deep)) return false;
   while (i < t.size() && t[i].kind == Tok::Punct && (t[i].text == "|" || t[i].text == "+" || t[i].text == "-" || t[i].text == "&")) {
     const std::string op = t[i].text;
     ++i;
     std::int64_t v = 0;
-    if (!EvalPrimary(lexer, t, i, &v)) return false;
+    if (!EvalPrimary(lexer, t, i, &v, depth, deep)) return false;
     if (op == "|") *out |= v;
     else if (op == "+") *out += v;
     else if (op == "-") *out -= v;
     else *out &= v;
   }
+  // Values are kept to 32 bits, so that defines built on defines cannot
+  // grow without bound.
+  if (*out < -0x80000000ll || *out > 0xFFFFFFFFll) *out &= 0xFFFFFFFFll;
   return true;
 }
 
@@ -186,7 +193,7 @@ bool Directive(Lexer& lexer, const std::string& body, const std::string& file, i
     const std::string name = rest.substr(a + 1, b - a - 1);
     const std::string path = name.size() && name[0] == '/' ? name : FolderOf(file) + "/" + name;
     if (++lexer.includeDepth > 16) return Error(file, line, "#include nested too deeply");
-    const bool ok = LexFile(lexer, path);
+    const bool ok = LexFileFrom(lexer, path, file, line);
     --lexer.includeDepth;
     return ok;
   }
@@ -200,8 +207,10 @@ bool Directive(Lexer& lexer, const std::string& body, const std::string& file, i
     if (!Tokenize(rest, file, line, t)) return false;
     std::int64_t v = 1;  // a bare #define NAME counts as 1
     std::size_t i = 0;
-    if (!t.empty() && (!EvalDefine(lexer, t, i, &v) || i != t.size()))
-      return Error(file, line, "#define " + name + " is not a number expression");
+    bool deep = false;
+    if (!t.empty() && (!EvalDefine(lexer, t, i, &v, 0, &deep) || i != t.size()))
+      return Error(file, line, "#define " + name + (deep ? " nests more than " + std::to_string(kMaxNesting) + " levels deep"
+                                                         : std::string(" is not a number expression")));
     lexer.defines[name] = v;
     return true;
   }
@@ -210,13 +219,8 @@ bool Directive(Lexer& lexer, const std::string& body, const std::string& file, i
 
 }  // namespace
 
-bool LexFile(Lexer& lexer, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: error: cannot read the file\n", path.c_str());
-    return false;
-  }
-  lexer.dependencies.push_back(path);
+bool LexText(Lexer& lexer, const std::string& text, const std::string& path) {
+  std::istringstream in(text);
   std::string line;
   std::string chunk;  // lines between directives
   int chunkLine = 1;
@@ -251,5 +255,31 @@ bool LexFile(Lexer& lexer, const std::string& path) {
   JoinStrings(lexer.tokens, firstToken);
   return true;
 }
+
+bool LexFile(Lexer& lexer, const std::string& path) { return LexFileFrom(lexer, path, {}, 0); }
+
+namespace {
+
+// Reads a script file named by the command line (`from` empty) or by an
+// #include at from:fromLine, which is where a refusal is reported.
+bool LexFileFrom(Lexer& lexer, const std::string& path, const std::string& from, int fromLine) {
+  auto refuse = [&](const std::string& why) {
+    if (from.empty()) std::fprintf(stderr, "%s: error: cannot read the file: %s\n", path.c_str(), why.c_str());
+    else std::fprintf(stderr, "%s:%d: error: cannot read %s: %s\n", from.c_str(), fromLine, path.c_str(), why.c_str());
+    return false;
+  };
+  if (++lexer.scriptFiles > kMaxScriptFiles)
+    return refuse("more than " + std::to_string(kMaxScriptFiles) + " script files read in all");
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!ReadInputFile(path, kMaxScriptFile, &bytes, &why)) return refuse(why);
+  lexer.scriptBytes += bytes.size();
+  if (lexer.scriptBytes > kMaxScriptBytes)
+    return refuse("more than " + std::to_string(kMaxScriptBytes >> 20) + " MiB of script read in all");
+  lexer.dependencies.push_back(path);
+  return LexText(lexer, std::string(bytes.begin(), bytes.end()), path);
+}
+
+}  // namespace
 
 }  // namespace rc

@@ -5,57 +5,20 @@
 // -d writes a make-style dependency file naming the script, every file it
 // includes and every image it reads, so that the build recompiles the module
 // when any of them changes.
+//
+// Inputs are bounded: only regular files are read (a FIFO or device such as
+// /dev/zero is refused), a script or header of at most 8 MiB, 64 MiB of
+// script and 4096 script files in all, a picture or data file of at most
+// 64 MiB, expressions nested at most 256 levels deep. Every refusal is a
+// "file:line: error: ..." message and exit status 1.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "rc.h"
-
-namespace rc {
-
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, static_cast<std::uint16_t>(v));
-  Put16(out, static_cast<std::uint16_t>(v >> 16));
-}
-
-bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
-  out->clear();
-  for (std::size_t i = 0; i < in.size();) {
-    const auto b = static_cast<unsigned char>(in[i]);
-    std::uint32_t cp = 0;
-    std::size_t extra = 0;
-    if (b < 0x80) { cp = b; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
-    else return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if (i + k >= in.size()) return false;
-      const auto c = static_cast<unsigned char>(in[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out->push_back(static_cast<char16_t>(cp));
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-}  // namespace rc
 
 namespace {
 
@@ -74,9 +37,7 @@ int Usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string output, depfile, script;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-o") && i + 1 < argc) output = argv[++i];
@@ -103,4 +64,19 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+// Whatever goes wrong ends in a message and a non-zero exit, never in an
+// escaped exception: the build must say which script could not be compiled.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "mfprc: error: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mfprc: error: %s\n", e.what());
+  }
+  return 1;
 }

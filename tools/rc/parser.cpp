@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "rc.h"
 #include "win/dlgtemplate.h"
@@ -70,38 +69,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-// A BMP file becomes a packed bitmap (info header, colour table, bits) as
-// resource modules keep it; the bits are copied unchanged.
-bool BmpToPackedDib(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>* dib, std::string* why) {
-  using mfp::resfile::Get16;
-  using mfp::resfile::Get32;
-  if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M') { *why = "not a BMP file"; return false; }
-  const std::uint32_t bitsAt = Get32(&file[10]);
-  const std::uint32_t headerSize = Get32(&file[14]);
-  if (headerSize != 40 && headerSize != 108 && headerSize != 124) { *why = "unsupported BMP header"; return false; }
-  if (14ull + headerSize > file.size()) { *why = "truncated BMP header"; return false; }
-  const std::uint16_t bpp = Get16(&file[14 + 14]);
-  const std::uint32_t compression = Get32(&file[14 + 16]);
-  std::uint32_t colours = Get32(&file[14 + 32]);
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) { *why = "unsupported bit depth"; return false; }
-  if (compression != 0 && !(compression == 3 && bpp == 32)) { *why = "compressed BMP files are not supported"; return false; }
-  if (colours == 0 && bpp <= 8) colours = 1u << bpp;
-  if (colours > 256) { *why = "too many palette colours"; return false; }
-  std::uint64_t tableBytes = 4ull * colours + (compression == 3 && headerSize == 40 ? 12 : 0);
-  const std::uint64_t headEnd = 14ull + headerSize + tableBytes;
-  if (headEnd > file.size() || bitsAt < headEnd || bitsAt > file.size()) { *why = "bad BMP layout"; return false; }
-  dib->assign(file.begin() + 14, file.begin() + static_cast<std::ptrdiff_t>(headEnd));
-  dib->insert(dib->end(), file.begin() + bitsAt, file.end());
-  return true;
-}
-
 struct Parser {
   Lexer& lx;
   Script* script;
@@ -137,13 +104,16 @@ struct Parser {
   }
   bool IsEnd() const { return IsWord("END") || IsPunct("}"); }
 
-  bool Primary(std::int64_t* v) {
+  // Expressions: `depth` counts parentheses and unary operators, limited
+  // so that a hostile script cannot exhaust the stack.
+  bool Primary(std::int64_t* v, int depth = 0) {
+    if (depth > kMaxNesting) return Error("expression nested more than " + std::to_string(kMaxNesting) + " levels deep");
     const Token& t = Peek();
     if (t.kind == Tok::Number) { *v = t.value; ++pos; return true; }
     if (t.kind == Tok::Ident) {
       if (t.text == "NOT") {
         ++pos;
-        if (!Primary(v)) return false;
+        if (!Primary(v, depth + 1)) return false;
         *v = ~*v & 0xFFFFFFFFll;
         return true;
       }
@@ -151,22 +121,25 @@ struct Parser {
       if (LookupConstant(t.text, v)) { ++pos; return true; }
       return Error("unknown name '" + t.text + "'");
     }
-    if (Accept("-")) { if (!Primary(v)) return false; *v = -*v; return true; }
-    if (Accept("~")) { if (!Primary(v)) return false; *v = ~*v & 0xFFFFFFFFll; return true; }
-    if (Accept("(")) return Expr(v) && Expect(")");
+    if (Accept("-")) { if (!Primary(v, depth + 1)) return false; *v = -*v; return true; }
+    if (Accept("~")) { if (!Primary(v, depth + 1)) return false; *v = ~*v & 0xFFFFFFFFll; return true; }
+    if (Accept("(")) return Expr(v, depth + 1) && Expect(")");
     return Error("expected a number");
   }
 
-  bool Expr(std::int64_t* v) {
-    if (!Primary(v)) return false;
+  bool Expr(std::int64_t* v, int depth = 0) {
+    if (!Primary(v, depth)) return false;
     for (;;) {
       std::int64_t r = 0;
-      if (Accept("|")) { if (!Primary(&r)) return false; *v |= r; }
-      else if (Accept("+")) { if (!Primary(&r)) return false; *v += r; }
-      else if (Accept("-")) { if (!Primary(&r)) return false; *v -= r; }
-      else if (Accept("&")) { if (!Primary(&r)) return false; *v &= r; }
-      else return true;
+      if (Accept("|")) { if (!Primary(&r, depth)) return false; *v |= r; }
+      else if (Accept("+")) { if (!Primary(&r, depth)) return false; *v += r; }
+      else if (Accept("-")) { if (!Primary(&r, depth)) return false; *v -= r; }
+      else if (Accept("&")) { if (!Primary(&r, depth)) return false; *v &= r; }
+      else break;
+      // Kept to 32 bits, as #define values are.
+      if (*v < -0x80000000ll || *v > 0xFFFFFFFFll) *v &= 0xFFFFFFFFll;
     }
+    return true;
   }
 
   bool Short(std::int16_t* out) {
@@ -647,14 +620,14 @@ struct Parser {
     const Token& t = Take();
     const std::string path = !t.text.empty() && t.text[0] == '/' ? t.text : FolderOf(t.file) + "/" + t.text;
     std::vector<std::uint8_t> bytes;
-    if (!ReadFile(path, &bytes)) {
+    std::string why;
+    if (!ReadInputFile(path, kMaxDataFile, &bytes, &why)) {
       --pos;
-      return Error("cannot read " + path);
+      return Error("cannot read " + path + ": " + why);
     }
     lx.dependencies.push_back(path);
     if (type == kRcData) return Add(type, name, std::move(bytes), where);
     std::vector<std::uint8_t> dib;
-    std::string why;
     if (!BmpToPackedDib(bytes, &dib, &why)) {
       --pos;
       return Error(path + ": " + why);

@@ -3,6 +3,7 @@
 // platform/win/include/win/resource_file.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,11 +27,25 @@ struct Lexer {
   std::map<std::string, std::int64_t> defines;
   std::vector<std::string> dependencies;  // every file read, for the depfile
   int includeDepth = 0;
+  std::size_t scriptFiles = 0;  // script and header files read so far
+  std::size_t scriptBytes = 0;  // and their bytes, against kMaxScriptBytes
 };
+
+// Input limits: one script or header file, all of them together (a file may
+// be included many times), the number of script files read, one picture or
+// data file, and how deeply expressions may nest (parentheses, -, ~, NOT).
+constexpr std::size_t kMaxScriptFile = 8u << 20;
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+constexpr std::size_t kMaxScriptFiles = 4096;
+constexpr std::size_t kMaxDataFile = 64u << 20;
+constexpr int kMaxNesting = 256;
 
 // Reads `path` (and what it includes) into lexer.tokens, applying #define
 // and #include; false after printing a message on a malformed file.
 bool LexFile(Lexer& lexer, const std::string& path);
+// The same for script text already in memory, named `path` in messages;
+// files it includes are read relative to `path`'s folder.
+bool LexText(Lexer& lexer, const std::string& text, const std::string& path);
 
 // ---- Named constants of the window system (styles, ids, keys) ----
 bool LookupConstant(const std::string& name, std::int64_t* value);
@@ -58,8 +73,20 @@ struct Script {
 // the folder of the file that names them.
 bool ParseScript(Lexer& lexer, Script* script);
 
-// Writes the module file; false when it cannot be written.
+// Lays the module out in memory; false (after a message naming `path`)
+// when it would be too large.
+bool BuildModule(const Script& script, const std::string& path, std::vector<std::uint8_t>* out);
+// Builds and writes the module file; false when it cannot be written.
 bool WriteModule(const Script& script, const std::string& path);
+
+// ---- Input files ----
+// Reads a whole regular file of at most `cap` bytes, opened without
+// blocking; false with the reason in `why` for anything else (a folder, a
+// device, a FIFO, a larger file, a read error).
+bool ReadInputFile(const std::string& path, std::size_t cap, std::vector<std::uint8_t>* out, std::string* why);
+// Turns a BMP file into a packed bitmap; false with the reason in `why` when
+// the file is damaged or beyond the limits the module loader accepts.
+bool BmpToPackedDib(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>* dib, std::string* why);
 
 // ---- Helpers ----
 bool Utf8ToUtf16(const std::string& in, std::u16string* out);

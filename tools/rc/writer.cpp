@@ -47,7 +47,7 @@ void Align(std::vector<std::uint8_t>& out, std::size_t to) {
 
 }  // namespace
 
-bool WriteModule(const Script& script, const std::string& path) {
+bool BuildModule(const Script& script, const std::string& path, std::vector<std::uint8_t>* module) {
   namespace rf = mfp::resfile;
   std::vector<Resource> all = script.resources;
   AddStringBlocks(script, all);
@@ -93,6 +93,13 @@ bool WriteModule(const Script& script, const std::string& path) {
   Align(out, 8);
   if (out.size() > 0x7FFFFFFF) return std::fprintf(stderr, "%s: error: module too large\n", path.c_str()), false;
   rf::Put32(&out[20], static_cast<std::uint32_t>(out.size()));
+  *module = std::move(out);
+  return true;
+}
+
+bool WriteModule(const Script& script, const std::string& path) {
+  std::vector<std::uint8_t> out;
+  if (!BuildModule(script, path, &out)) return false;
 
   // Written beside the target and renamed, so a failed build leaves no
   // half-written module behind.

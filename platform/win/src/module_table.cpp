@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "module_internal.h"
 #include "win/error.h"
@@ -111,6 +112,65 @@ std::string CompanionPath(const std::string& path) {
 
 namespace {
 
+// Reads `size` bytes at `at`; false when the file holds fewer.
+bool ReadAt(int fd, std::uint64_t at, void* out, std::size_t size) {
+  auto* p = static_cast<std::uint8_t*>(out);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, p + done, size - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Checks a shared object's ELF header, program header table, every loaded
+// segment and the section header table against the file's size before the
+// system loader maps it: a truncated file would otherwise be mapped past
+// its end and fault when touched.
+bool ElfExtentsFit(int fd, std::uint64_t fileSize) {
+  std::uint8_t h[64] = {};
+  if (fileSize < 52 || !ReadAt(fd, 0, h, fileSize < 64 ? 52 : 64)) return false;
+  if (std::memcmp(h, "\x7f" "ELF", 4) != 0) return false;
+  const bool wide = h[4] == 2;
+  const bool big = h[5] == 2;
+  if ((h[4] != 1 && h[4] != 2) || (h[5] != 1 && h[5] != 2)) return false;
+  auto get = [big](const std::uint8_t* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint64_t{p[big ? bytes - 1 - i : i]} << (8 * i);
+    return v;
+  };
+  const int word = wide ? 8 : 4;
+  const std::uint64_t headerSize = wide ? 64 : 52;
+  if (fileSize < headerSize) return false;
+  const std::uint64_t phoff = get(h + (wide ? 32 : 28), word);
+  const std::uint64_t shoff = get(h + (wide ? 40 : 32), word);
+  const std::uint8_t* sizes = h + (wide ? 54 : 42);
+  const std::uint64_t phentsize = get(sizes, 2), phnum = get(sizes + 2, 2);
+  const std::uint64_t shentsize = get(sizes + 4, 2), shnum = get(sizes + 6, 2);
+  // A table must lie wholly inside the file (sizes are at most 16 bits, so
+  // these sums cannot overflow once the offsets are below the file size).
+  auto tableFits = [fileSize](std::uint64_t at, std::uint64_t count, std::uint64_t entry) {
+    return at <= fileSize && count * entry <= fileSize - at;
+  };
+  const std::uint64_t phMin = wide ? 56 : 32;
+  if (phnum == 0 || phentsize < phMin || !tableFits(phoff, phnum, phentsize)) return false;
+  // A count of zero with a table present keeps the real count in entry 0.
+  if (shoff != 0 && (shentsize < (wide ? 64u : 40u) || !tableFits(shoff, shnum ? shnum : 1, shentsize))) return false;
+  std::vector<std::uint8_t> table(static_cast<std::size_t>(phnum * phentsize));
+  if (!ReadAt(fd, phoff, table.data(), table.size())) return false;
+  for (std::uint64_t i = 0; i < phnum; ++i) {
+    const std::uint8_t* ph = table.data() + i * phentsize;
+    constexpr std::uint64_t kLoad = 1;
+    if (get(ph, 4) != kLoad) continue;
+    const std::uint64_t offset = get(ph + (wide ? 8 : 4), word);
+    const std::uint64_t fileBytes = get(ph + (wide ? 32 : 16), word);
+    if (offset > fileSize || fileBytes > fileSize - offset) return false;
+  }
+  return true;
+}
+
 void CloseModule(Module* m) {
   if (m->kind == Kind::Code && m->dl) {
     if (auto entry = reinterpret_cast<DllMainFn>(dlsym(m->dl, "DllMain")))
@@ -202,6 +262,10 @@ HMODULE LoadModuleImpl(const std::string& request) {
       if (n <= 0) break;
       got += n;
     }
+    // Only a shared object whose headers and segments all lie inside the
+    // file goes to dlopen; a truncated one is refused here.
+    const bool elf = got >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0;
+    const bool elfFits = elf && ElfExtentsFit(fd, static_cast<std::uint64_t>(st.st_size));
     close(fd);
     if (got == 8 && std::memcmp(head, resfile::kMagic, 8) == 0) {
       auto data = std::make_unique<ResModuleData>();
@@ -220,7 +284,7 @@ HMODULE LoadModuleImpl(const std::string& request) {
       return HandleOf(raw);
     }
     // Only shared objects go to dlopen; any other file is not a module.
-    if (got < 4 || std::memcmp(head, "\x7f" "ELF", 4) != 0) {
+    if (!elfFits) {
       SetLastError(ERROR_BAD_EXE_FORMAT);
       return nullptr;
     }

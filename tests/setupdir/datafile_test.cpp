@@ -1,6 +1,8 @@
 // The data file, the document commands and the backup file.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +162,49 @@ TEST_F(DataFile, AFailedWriteLeavesThePreviousFile) {
   size_t entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder_)) entries += e.path().filename() != "" ? 1 : 0;
   EXPECT_EQ(entries, 2u);  // keep.dat and the folder: no temporary file left
+}
+
+// What is not a plain writable file of the user's: a FIFO is refused at
+// once instead of holding the program in open, a device is never replaced,
+// a link is written through to its target, and a read-only file stays so.
+TEST_F(DataFile, OnlyRegularWritableFilesAreReadOrReplaced) {
+  FillTables(4);
+  const std::string fifo = folder_ + "/pipe.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Bytes before = Tables();
+  EXPECT_EQ(ReadDataFile(fifo.c_str()), 0);
+  EXPECT_EQ(DataFileErrno(), ENOTSUP);
+  EXPECT_EQ(WriteDataFile(fifo.c_str()), 0);
+  struct stat st {};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(ReadDataFile("/dev/zero"), 0);
+  EXPECT_EQ(WriteDataFile("/dev/null"), 0);
+  EXPECT_EQ(DataFileErrno(), ENOTSUP);
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(Tables(), before);
+
+  const std::string target = folder_ + "/real.dat";
+  const std::string link = folder_ + "/link.dat";
+  ASSERT_EQ(WriteDataFile(target.c_str()), 1);
+  ASSERT_EQ(symlink("real.dat", link.c_str()), 0);
+  FillTables(9);
+  ASSERT_EQ(WriteDataFile(link.c_str()), 1);
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadWhole(target), ReadWhole(link));
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const Bytes kept = ReadWhole(target);
+  ASSERT_EQ(chmod(target.c_str(), 0400), 0);
+  FillTables(10);
+  EXPECT_EQ(WriteDataFile(target.c_str()), 0);
+  EXPECT_EQ(DataFileErrno(), EACCES);
+  EXPECT_EQ(ReadWhole(target), kept);
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
 }
 
 std::string g_chosen;

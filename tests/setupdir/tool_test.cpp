@@ -1,6 +1,8 @@
 // The directory command as a user runs it, against the simulated machine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -269,6 +271,69 @@ TEST_F(DirectoryTool, MachineInformationAndCopyPaste) {
   r = Run("--help");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.output.find("examples:"), std::string::npos);
+}
+
+// Files that are not plain data files of the user's, and texts that would
+// drive the terminal: refused or shown escaped, never a hang or a raw
+// escape sequence.
+TEST_F(DirectoryTool, HostileFilesAndTextsAreRefusedOrEscaped) {
+  const std::string fifo = folder_ + "/pipe.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  RunResult r = Run("list " + fifo + " onetouch");  // blocked in open before
+  EXPECT_EQ(r.status, 4);
+  EXPECT_NE(r.output.find("cannot read " + fifo + ": not a regular file"), std::string::npos) << r.output;
+  r = Run("new " + fifo);
+  EXPECT_EQ(r.status, 4);
+  struct stat st {};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Run("new /dev/null").status, 4);
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+  // A name holding an escape sequence and a bell is listed escaped.
+  ASSERT_EQ(Run("new " + file_).status, 0);
+  ASSERT_EQ(Run("set " + file_ + " onetouch 3 --fax 123 --name QQQQQ").status, 0);
+  Bytes bytes = File();
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t at = text.find("QQQQQ");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 0x1B;
+  bytes[at + 1] = '[';
+  bytes[at + 2] = 0x07;
+  std::ofstream(file_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  r = Run("list " + file_ + " onetouch");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find('\x1B'), std::string::npos);
+  EXPECT_EQ(r.output.find('\x07'), std::string::npos);
+  EXPECT_NE(r.output.find("\\x1B[\\x07QQ"), std::string::npos) << r.output;
+
+  // Conflicting or repeated field options are refused, the file unchanged.
+  for (const char* options : {"--fax 1 --email a@b.c", "--email a@b.c --fax 1", "--name A --name B"}) {
+    r = Run("set " + file_ + " onetouch 4 " + options);
+    EXPECT_EQ(r.status, 2) << options;
+    EXPECT_NE(r.output.find(std::string(options).find("name") != std::string::npos ? "given twice" : "--fax and --email"),
+              std::string::npos) << r.output;
+  }
+  EXPECT_EQ(File(), bytes);
+
+  // A read-only data file is refused, not replaced by a writable copy; an
+  // unreadable one says why.
+  ASSERT_EQ(chmod(file_.c_str(), 0400), 0);
+  r = Run("set " + file_ + " onetouch 4 --fax 1");
+  EXPECT_EQ(r.status, 4);
+  EXPECT_NE(r.output.find("cannot write " + file_ + ": Permission denied"), std::string::npos) << r.output;
+  ASSERT_EQ(stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
+  EXPECT_EQ(File(), bytes);
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(file_.c_str(), 0), 0);
+    r = Run("list " + file_ + " onetouch");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.output.find("cannot read " + file_ + ": Permission denied"), std::string::npos) << r.output;
+  }
+  chmod(file_.c_str(), 0600);
 }
 
 }  // namespace

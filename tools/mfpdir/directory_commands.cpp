@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "setupdata/datafile.h"
 #include "setupdata/machine_info.h"
@@ -139,6 +140,20 @@ int CommandSet(const Arguments& a) {
     return kExitRefused;
   }
   if (!RecordArgument(a, 1, view, &index)) return kExitRefused;
+  // An entry is a fax number or an e-mail address, never both; one option
+  // given twice would keep only the last. Either is a mistake to refuse.
+  std::vector<std::string> seen;
+  for (const auto& option : a.options) {
+    const std::string kind = option.first == "email" ? "fax" : option.first;
+    if (std::find(seen.begin(), seen.end(), kind) != seen.end()) {
+      if (option.first == "fax" || option.first == "email")
+        Complain("--fax and --email: an entry holds one number or one address; give one of them once");
+      else
+        Complain("--%s given twice", option.first.c_str());
+      return kExitRefused;
+    }
+    seen.push_back(kind);
+  }
   if (!OpenFile(FilePath())) return kExitFile;
   const BYTE flags = (view == kListSpeedDial ? g_speedDialTable + index * kSpeedDialRecordBytes
                                              : g_oneTouchTable + index * kOneTouchRecordBytes)[1];

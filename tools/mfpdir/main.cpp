@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "setupdir/groups.h"
 #include "setupsettings/codec.h"
 #include "setupsettings/model.h"
+#include "terminal_text.h"
 #include "setupdir/texts.h"
 #include "setuplink/connect.h"
 #include "setuplink/feedback.h"
@@ -261,7 +263,11 @@ const std::string& FilePath() { return g_filePath; }
 bool OpenFile(const std::string& path) {
   g_filePath = path;
   if (!OpenDocument(nullptr)) {
-    Complain("%s is not a readable data file (16,469 bytes starting \"CMC\"); nothing was changed", path.c_str());
+    if (const int error = DataFileErrno())
+      Complain("cannot read %s: %s; nothing was changed", Shown(path).c_str(),
+               error == ENOTSUP ? "not a regular file" : std::strerror(error));
+    else
+      Complain("%s is not a readable data file (16,469 bytes starting \"CMC\"); nothing was changed", Shown(path).c_str());
     return false;
   }
   // The machine's name and number live in settings block C as well; the
@@ -272,7 +278,9 @@ bool OpenFile(const std::string& path) {
 
 bool SaveFile() {
   if (!SaveDocument(nullptr)) {
-    Complain("cannot write %s", g_filePath.c_str());
+    const int error = DataFileErrno();
+    Complain("cannot write %s: %s", Shown(g_filePath).c_str(),
+             error == ENOTSUP ? "not a regular file" : std::strerror(error ? error : EIO));
     return false;
   }
   return true;

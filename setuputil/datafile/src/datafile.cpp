@@ -1,11 +1,14 @@
 #include "setupdata/datafile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "replace_file.h"
 #include "setupdata/machine_info.h"
 #include "setuplink/tables.h"
-#include "win/file.h"
+#include "win/error.h"
+#include "win/read_file.h"
 
 namespace {
 
@@ -59,6 +62,30 @@ void TerminateTexts() {
 
 constexpr char kSignature[3] = {'C', 'M', 'C'};
 
+constexpr DWORD kErrorDiskFull = 112;  // ERROR_DISK_FULL
+
+int g_lastError = 0;
+
+DWORD WindowsError(int error) {
+  switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case ENOTSUP: return ERROR_NOT_SUPPORTED;
+    case ENOSPC: return kErrorDiskFull;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_GEN_FAILURE;
+  }
+}
+
+int Fail(int error, DWORD windowsError) {
+  g_lastError = error;
+  SetLastError(windowsError);
+  return 0;
+}
+
 }  // namespace
 
 int WriteDataFile(LPCSTR path) {
@@ -66,24 +93,34 @@ int WriteDataFile(LPCSTR path) {
   std::memcpy(image + kFileSignature, kSignature, sizeof kSignature);
   const Section* sections = Sections();
   for (int i = 0; i < kSectionCount; ++i) std::memcpy(image + sections[i].offset, sections[i].data, sections[i].size);
-  return ReplaceFileContents(path, image, kDataFileSize);
+  if (ReplaceFileContents(path, image, kDataFileSize)) return 1;
+  const int error = errno;
+  return Fail(error, WindowsError(error));
 }
 
 int ReadDataFile(LPCSTR path) {
   // The whole file is read into a staging copy first; the tables change
   // only when all of it arrived, so a damaged or foreign file never leaves
   // them half one machine's and half another's.
-  static BYTE staging[kDataFileSize];
-  HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  DWORD got = 0;
-  const BOOL read = ReadFile(file, staging, kDataFileSize, &got, nullptr);
-  CloseHandle(file);
-  if (!read || got != kDataFileSize || std::memcmp(staging, kSignature, sizeof kSignature) != 0) return 0;
+  // Only a regular file is read, opened without blocking so that a FIFO or
+  // a device never holds the program, and never more than one byte past a
+  // data file's size.
+  if (!path || !*path) return Fail(EINVAL, ERROR_INVALID_PARAMETER);
+  std::vector<unsigned char> staging;
+  if (const int error = mfp::win::ReadRegularFile(path, kDataFileSize, &staging)) {
+    if (error == EFBIG) return Fail(0, ERROR_BAD_FORMAT);
+    return Fail(error, WindowsError(error));
+  }
+  if (staging.size() != kDataFileSize || std::memcmp(staging.data(), kSignature, sizeof kSignature) != 0)
+    return Fail(0, ERROR_BAD_FORMAT);
   const Section* sections = Sections();
-  for (int i = 0; i < kSectionCount; ++i) std::memcpy(sections[i].data, staging + sections[i].offset, sections[i].size);
+  for (int i = 0; i < kSectionCount; ++i)
+    std::memcpy(sections[i].data, staging.data() + sections[i].offset, sections[i].size);
   // The record's texts are used as terminated texts; a file whose fields
   // run to their last byte is cut there rather than read past its field.
   TerminateTexts();
+  g_lastError = 0;
   return 1;
 }
+
+int DataFileErrno() { return g_lastError; }

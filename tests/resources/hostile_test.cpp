@@ -4,6 +4,7 @@
 // system loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -32,12 +33,13 @@ struct Outcome {
   std::string errors;  // what it wrote to stderr
 };
 
-// Runs mfprc on `script` (written to a scratch file) with a time limit.
-Outcome Compile(const std::string& script, const std::string& out) {
+// Runs mfprc on `script` (written to a scratch file) with a time limit;
+// an earlier output is removed first unless `keepOutput`.
+Outcome Compile(const std::string& script, const std::string& out, bool keepOutput = false) {
   const std::string in = Scratch() + "/hostile.rc";
   const std::string err = Scratch() + "/hostile.err";
   WriteText(in, script);
-  std::remove(out.c_str());
+  if (!keepOutput) std::remove(out.c_str());
   const std::string cmd = std::string("timeout -s KILL 60 '") + MFPRC_PATH + "' -o '" + out + "' '" + in + "' 2>'" +
                           err + "'";
   const int status = std::system(cmd.c_str());
@@ -128,6 +130,37 @@ TEST(HostileScript, IncludesThatMultiplyStopAtTheFileLimit) {
   EXPECT_EQ(o.exitCode, 1) << o.errors;
   EXPECT_NE(o.errors.find("error: cannot read"), std::string::npos) << o.errors;
   EXPECT_NE(o.errors.find("script files read in all"), std::string::npos) << o.errors;
+}
+
+TEST(HostileScript, OnlyARegularModuleFileIsReplaced) {
+  const std::string script = "STRINGTABLE BEGIN 1, \"one\" END\n";
+  // A FIFO as the output would block a plain open and be replaced by a
+  // rename; it is refused and left as it was.
+  const std::string fifo = Scratch() + "/out-fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Outcome o = Compile(script, fifo, true);
+  EXPECT_EQ(o.exitCode, 1) << o.errors;
+  EXPECT_NE(o.errors.find("not a regular file"), std::string::npos) << o.errors;
+  struct stat st {};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  std::remove(fifo.c_str());
+
+  // A link is written through: the link stays, its target holds the module.
+  const std::string target = Scratch() + "/linked.dat";
+  const std::string link = Scratch() + "/link.dat";
+  WriteText(target, "old");
+  std::remove(link.c_str());
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  o = Compile(script, link, true);
+  ASSERT_EQ(o.exitCode, 0) << o.errors;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  const std::vector<unsigned char> module = ReadAll(target);
+  ASSERT_GE(module.size(), sizeof rf::kMagic);
+  EXPECT_TRUE(std::equal(rf::kMagic, rf::kMagic + sizeof rf::kMagic, module.begin()));
+  std::remove(link.c_str());
 }
 
 // A bottom-up 24-bit BMP file of 2 x 2 pixels: bottom row blue, top row red.
@@ -224,6 +257,17 @@ TEST(HostileModule, TruncatedCodeModuleIsRefusedBeforeTheSystemLoader) {
   HMODULE m = LoadLibraryW(Wide(TruncatedModule(full)).c_str());
   EXPECT_NE(m, nullptr) << GetLastError();
   if (m) FreeLibrary(m);
+}
+
+TEST(HostileModule, RundllReportsATruncatedModule) {
+  const std::string path = TruncatedModule(4096);
+  const std::string err = Scratch() + "/rundll.err";
+  const std::string cmd = std::string("timeout -s KILL 60 '") + RUNDLL_PATH + "' '" + path + ",Entry' 2>'" + err + "'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::vector<unsigned char> text = ReadAll(err);
+  EXPECT_NE(std::string(text.begin(), text.end()).find("not a loadable module"), std::string::npos);
 }
 
 TEST(HostileModule, ElfHeadersClaimingTablesPastTheEndAreRefused) {

@@ -1,11 +1,12 @@
 // Lays a parsed script out as a resource module file: header, directory
 // sorted by type then name (ids before texts), name records, then data.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "rc.h"
+#include "win/replace_file.h"
 #include "win/resource_file.h"
 
 namespace rc {
@@ -101,20 +102,18 @@ bool WriteModule(const Script& script, const std::string& path) {
   std::vector<std::uint8_t> out;
   if (!BuildModule(script, path, &out)) return false;
 
-  // Written beside the target and renamed, so a failed build leaves no
-  // half-written module behind.
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!f) {
-      std::fprintf(stderr, "%s: error: cannot write the module\n", temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "%s: error: cannot write the module\n", path.c_str());
-    std::remove(temp.c_str());
+  // Written to a temporary file beside the target and renamed, so that a
+  // failed build leaves no half-written module behind and a full disk
+  // leaves the old module as it was; only a regular file (or a link to one)
+  // is replaced, never a device, a FIFO or a folder.
+  mfp::win::ReplaceOptions options;
+  options.newMode = 0644;
+  const int error = mfp::win::ReplaceFileWith(path, out.data(), out.size(), options);
+  if (error != 0) {
+    const char* why = error == ENOTSUP ? "it is not a regular file"
+                      : error == EISDIR ? "it is a folder"
+                                        : std::strerror(error);
+    std::fprintf(stderr, "%s: error: cannot write the module: %s\n", path.c_str(), why);
     return false;
   }
   return true;

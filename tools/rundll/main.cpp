@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
   const std::string path = ModulePath(module);
   HMODULE library = LoadLibraryA(path.c_str());
   if (!library) {
-    std::fprintf(stderr, "rundll: cannot load %s (error %u)\n", path.c_str(), GetLastError());
+    const DWORD error = GetLastError();
+    if (error == ERROR_BAD_EXE_FORMAT)
+      std::fprintf(stderr, "rundll: %s is not a loadable module (damaged or truncated)\n", path.c_str());
+    else
+      std::fprintf(stderr, "rundll: cannot load %s (error %u)\n", path.c_str(), error);
     return 1;
   }
   auto entry = reinterpret_cast<RunDllEntry>(GetProcAddress(library, entryName.c_str()));

@@ -1,8 +1,14 @@
 // jbgline: codes a PBM image through libjbigline, band by band as a printer
 // driver does, and writes a JBIG (T.82) file that standard JBIG tools read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +16,7 @@
 #include "jbigline.h"
 #include "pbm.h"
 #include "win/error.h"
+#include "win/replace_file.h"
 
 namespace {
 
@@ -21,28 +28,92 @@ constexpr char kUsage[] =
     "stripes, three-line template, no prediction), then the stripe data.\n"
     "Use - for standard input or output. Lines are coded in whole bytes: a\n"
     "width that is not a multiple of 8 is padded with white pixels.\n"
-    "Limits: 7176 pixels wide, 65535 lines high.\n";
+    "Limits: 7176 pixels wide, 65535 lines high, input files of 128 MiB.\n"
+    "The input must be a regular file or standard input. The output file is\n"
+    "written beside its place and takes it only when complete: a failure (a\n"
+    "full disk) leaves an existing file as it was, and exits 1.\n";
 
 constexpr std::uint32_t kBandLines = 64;
 constexpr std::uint32_t kMaxHeight = 65535;
 
-bool ReadAll(const char* path, std::vector<std::uint8_t>& data) {
-  FILE* f = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
-  if (f == nullptr) return false;
+// The largest input read: the largest plain PBM of the size limits would
+// be larger, but no raw one is.
+constexpr std::size_t kMaxInput = std::size_t{128} << 20;
+
+// Reads the whole input into `data`; false with a message. Only a regular
+// file or standard input is read, so that a device such as /dev/zero is
+// refused rather than read without end.
+bool ReadInput(const char* path, std::vector<std::uint8_t>& data, std::string& error) {
+  const bool isStdin = std::strcmp(path, "-") == 0;
+  const int fd = isStdin ? STDIN_FILENO : open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st{};
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) error = std::strerror(errno);
+  if (ok && !isStdin && !S_ISREG(st.st_mode)) {
+    error = "not a regular file (use - to read a pipe)";
+    ok = false;
+  }
+  if (ok && S_ISREG(st.st_mode)) {
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxInput) {
+      error = "over the limit of " + std::to_string(kMaxInput) + " bytes";
+      ok = false;
+    } else {
+      data.reserve(static_cast<std::size_t>(st.st_size));
+    }
+  }
+  if (ok && !isStdin) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::uint8_t chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + got);
-  const bool ok = !std::ferror(f);
-  if (f != stdin) std::fclose(f);
+  while (ok) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      ok = false;
+    } else if (got == 0) {
+      break;
+    } else if (data.size() + static_cast<std::size_t>(got) > kMaxInput) {
+      error = "over the limit of " + std::to_string(kMaxInput) + " bytes";
+      ok = false;
+    } else {
+      data.insert(data.end(), chunk, chunk + got);
+    }
+  }
+  if (!isStdin) close(fd);
   return ok;
 }
 
-bool WriteAll(const char* path, const std::vector<std::uint8_t>& data) {
-  FILE* f = std::strcmp(path, "-") == 0 ? stdout : std::fopen(path, "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = (f == stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
-  return ok;
+// Writes the coded file: to standard output, in place to a device or pipe,
+// or replacing a regular file only once the whole file is written.
+bool WriteOutput(const char* path, const std::vector<std::uint8_t>& data, std::string& error) {
+  if (std::strcmp(path, "-") == 0) {
+    const bool ok = std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0;
+    if (!ok) error = std::strerror(errno);
+    return ok;
+  }
+  struct stat st{};
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    bool ok = fd >= 0;
+    if (ok) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ok = ok && mfp::win::WriteAll(fd, data.data(), data.size());
+    if (!ok) error = std::strerror(errno);
+    if (fd >= 0 && close(fd) != 0 && ok) {
+      error = std::strerror(errno);
+      ok = false;
+    }
+    return ok;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  mfp::win::ReplaceOptions options;
+  options.newMode = 0666 & ~mask;
+  const int failure = mfp::win::ReplaceFileWith(path, data.data(), data.size(), options);
+  if (failure != 0) error = std::strerror(failure);
+  return failure == 0;
 }
 
 // Codes the bitmap band by band; answers false with a message on failure.
@@ -69,7 +140,7 @@ bool Encode(const Bitmap& bmp, std::vector<std::uint8_t>& out, std::string& erro
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   std::vector<const char*> paths;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -88,12 +159,12 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::uint8_t> file;
-  if (!ReadAll(paths[0], file)) {
-    std::fprintf(stderr, "jbgline: cannot read %s: %s\n", paths[0], std::strerror(errno));
+  std::string error;
+  if (!ReadInput(paths[0], file, error)) {
+    std::fprintf(stderr, "jbgline: cannot read %s: %s\n", paths[0], error.c_str());
     return 1;
   }
   Bitmap bmp;
-  std::string error;
   if (!ReadPbm(file, 65535, bmp, error)) {
     std::fprintf(stderr, "jbgline: %s: %s\n", paths[0], error.c_str());
     return 1;
@@ -111,9 +182,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "jbgline: %s: %s\n", paths[0], error.c_str());
     return 1;
   }
-  if (!WriteAll(paths[1], jbg)) {
-    std::fprintf(stderr, "jbgline: cannot write %s: %s\n", paths[1], std::strerror(errno));
+  if (!WriteOutput(paths[1], jbg, error)) {
+    std::fprintf(stderr, "jbgline: cannot write %s: %s\n", paths[1], error.c_str());
     return 1;
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("jbgline: out of memory\n", stderr);
+    return 1;
+  }
 }

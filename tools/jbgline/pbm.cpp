@@ -57,8 +57,10 @@ bool ReadPbm(const std::vector<std::uint8_t>& file, std::uint32_t maxSide, Bitma
   out.width = width;
   out.height = height;
   out.lineBytes = (width + 7) / 8;
-  out.bits.assign(std::size_t{out.lineBytes} * height, 0);
-
+  const std::size_t bytes = std::size_t{out.lineBytes} * height;
+  // The data must be there before the bitmap is made: a header alone must
+  // not claim memory. Raw data holds a byte per 8 pixels, plain data at
+  // least a character per pixel.
   if (raw) {
     // One whitespace byte separates the header from the data.
     if (r.AtEnd() || !std::isspace(file[r.pos])) {
@@ -66,10 +68,14 @@ bool ReadPbm(const std::vector<std::uint8_t>& file, std::uint32_t maxSide, Bitma
       return false;
     }
     ++r.pos;
-    if (file.size() - r.pos < out.bits.size()) {
-      error = "image data is truncated";
-      return false;
-    }
+  }
+  if (file.size() - r.pos < (raw ? bytes : std::size_t{width} * height)) {
+    error = "image data is truncated";
+    return false;
+  }
+  out.bits.assign(bytes, 0);
+
+  if (raw) {
     const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFF00 >> (width % 8 == 0 ? 8 : width % 8));
     for (std::uint32_t y = 0; y < height; ++y) {
       std::uint8_t* line = out.bits.data() + std::size_t{y} * out.lineBytes;

@@ -279,7 +279,8 @@ std::size_t FontTracker::HeaderOffset(std::size_t pos) const {
   return header_.offset;
 }
 
-bool FontTracker::Check(const Operator& op, FontFault* fault) {
+bool FontTracker::Check(const Operator& op, std::span<const std::uint8_t> data, FontFault* fault) {
+  data_ = data;
   const Op tag = op.info->tag;
   const std::string opName(op.info->name);
   if (header_.open && tag != Op::ReadFontHeader && tag != Op::EndFontHeader) {
@@ -295,8 +296,7 @@ bool FontTracker::Check(const Operator& op, FontFault* fault) {
       if (!header_.open) return Fail(fault, op.offset, "ReadFontHeader outside a font header");
       if (op.hasData) {
         header_.pieces.push_back({header_.bytes.size(), op.dataOffset});
-        const auto data = bytes_.subspan(op.dataOffset, op.dataSize);
-        header_.bytes.insert(header_.bytes.end(), data.begin(), data.end());
+        header_.bytes.insert(header_.bytes.end(), data_.begin(), data_.end());
       }
       return true;
     case Op::EndFontHeader:
@@ -398,7 +398,7 @@ bool FontTracker::ReadChar(const Operator& op, FontFault* fault) {
   if (size < kCharHeaderSize) {
     return Fail(fault, op.offset, what + ": " + std::to_string(size) + " bytes hold no character header");
   }
-  const auto c = bytes_.subspan(op.dataOffset, size);
+  const auto c = data_.first(size);
   if (font.trueType) {
     if (c[0] != 1 || c[1] != 1) {
       return Fail(fault, op.dataOffset, what + ": format " + std::to_string(c[0]) + " class " +

@@ -21,11 +21,11 @@ struct FontFault {
 
 class FontTracker {
  public:
-  explicit FontTracker(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
   // Checks one operator, read whole and already size-checked, against the
   // fonts so far, and records what it defines, downloads, selects or removes.
-  bool Check(const Operator& op, FontFault* fault);
+  // `data` is the operator's data block (empty without one); it is read
+  // during the call only.
+  bool Check(const Operator& op, std::span<const std::uint8_t> data, FontFault* fault);
   // The stream ends at `offset`: no font header or character download may be
   // left open.
   bool Finish(std::size_t offset, FontFault* fault);
@@ -60,7 +60,7 @@ class FontTracker {
   // The stream offset of byte `pos` of the pending header.
   std::size_t HeaderOffset(std::size_t pos) const;
 
-  std::span<const std::uint8_t> bytes_;
+  std::span<const std::uint8_t> data_;  // of the operator being checked
   std::vector<Font> fonts_;
   std::map<std::string, Defined> defined_;
   PendingHeader header_;

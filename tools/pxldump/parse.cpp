@@ -1,8 +1,10 @@
 #include "parse.h"
 
+#include <algorithm>
 #include <bit>
-#include <optional>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "fonts.h"
@@ -16,21 +18,48 @@ constexpr std::string_view kEnterLanguage = "@PJL ENTER LANGUAGE=PCLXL";
 constexpr std::string_view kStreamPrefix = ") HP-PCL XL;";
 // The longest PJL line or stream header believed.
 constexpr std::size_t kMaxLine = 4096;
+// The largest job and data block read; beyond them a job is refused
+// rather than held.
+constexpr std::size_t kMaxJobBytes = std::size_t{4} << 30;
+constexpr std::uint32_t kMaxDataBlock = 64u << 20;
 // PointType 3: each point is two sint16 values.
 constexpr std::uint32_t kPointBytes = 4;
 
+// The bytes of a job, either all in memory or read from a stream into a
+// window that holds only what the element being read needs: the window is
+// emptied between elements, so the memory a stream takes is a small constant
+// plus its largest data block.
 class Reader {
  public:
-  Reader(std::span<const std::uint8_t> bytes, Error* error) : bytes_(bytes), error_(error) {}
+  Reader(std::span<const std::uint8_t> bytes, Error* error) : fixed_(bytes), error_(error) {}
+  Reader(std::FILE* in, Error* error) : in_(in), error_(error) {}
 
   std::size_t Offset() const { return pos_; }
-  std::size_t Left() const { return bytes_.size() - pos_; }
-  bool AtEnd() const { return pos_ >= bytes_.size(); }
-  std::uint8_t Peek() const { return bytes_[pos_]; }
-  bool StartsWith(std::string_view s) const {
-    return Left() >= s.size() && std::memcmp(bytes_.data() + pos_, s.data(), s.size()) == 0;
+  // Whether `n` more bytes can be had, reading them in if need be.
+  bool Has(std::size_t n) { return Ensure(n); }
+  bool AtEnd() { return !Ensure(1); }
+  std::uint8_t Peek() const { return At(pos_); }
+  bool StartsWith(std::string_view s) {
+    if (!Ensure(s.size())) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (At(pos_ + i) != static_cast<std::uint8_t>(s[i])) return false;
+    }
+    return true;
   }
   void Skip(std::size_t n) { pos_ += n; }
+  // The `n` bytes at `at`, which were made available.
+  std::span<const std::uint8_t> Bytes(std::size_t at, std::size_t n) const {
+    return in_ ? std::span<const std::uint8_t>(window_).subspan(at - base_, n) : fixed_.subspan(at, n);
+  }
+  // Drops what has been read (stream only).
+  void Release() {
+    if (!in_ || pos_ - base_ < kReleaseAt) return;
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(pos_ - base_));
+    base_ = pos_;
+    if (window_.capacity() > kKeepCapacity && window_.size() < kKeepCapacity) window_.shrink_to_fit();
+  }
+  bool ReadFailed() const { return readError_; }
+  bool OverLimit() const { return overLimit_; }
 
   bool Fail(std::size_t at, std::string message) {
     error_->offset = at;
@@ -42,9 +71,9 @@ class Reader {
 
   // Reads `n` little-endian bytes as an unsigned number.
   bool Unsigned(std::size_t n, std::uint32_t* out, const char* what) {
-    if (Left() < n) return Fail(pos_, std::string("truncated ") + what);
+    if (!Ensure(n)) return Fail(pos_, std::string("truncated ") + what);
     std::uint32_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(bytes_[pos_ + i]) << (8 * i);
+    for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(At(pos_ + i)) << (8 * i);
     pos_ += n;
     *out = v;
     return true;
@@ -54,19 +83,58 @@ class Reader {
   // carriage return before it).
   bool Line(std::string* out, const char* what) {
     const std::size_t start = pos_;
-    while (pos_ < bytes_.size() && bytes_[pos_] != '\n') {
+    out->clear();
+    while (Ensure(1) && At(pos_) != '\n') {
       if (pos_ - start > kMaxLine) return Fail(start, std::string(what) + " line too long");
+      out->push_back(static_cast<char>(At(pos_)));
       ++pos_;
     }
-    if (pos_ >= bytes_.size()) return Fail(start, std::string("truncated ") + what + " line");
-    out->assign(reinterpret_cast<const char*>(bytes_.data() + start), pos_ - start);
+    if (!Ensure(1)) return Fail(start, std::string("truncated ") + what + " line");
     ++pos_;
     if (!out->empty() && out->back() == '\r') out->pop_back();
     return true;
   }
 
  private:
-  std::span<const std::uint8_t> bytes_;
+  // Stream windows larger than this are given back once drained.
+  static constexpr std::size_t kKeepCapacity = 1 << 20;
+  // Read bytes are dropped in pieces of at least this size, so that
+  // dropping them costs little per byte.
+  static constexpr std::size_t kReleaseAt = 1 << 16;
+
+  std::uint8_t At(std::size_t at) const { return in_ ? window_[at - base_] : fixed_[at]; }
+
+  bool Ensure(std::size_t n) {
+    if (!in_) return fixed_.size() - pos_ >= n;
+    while (base_ + window_.size() - pos_ < n) {
+      if (eof_) return false;
+      const std::size_t have = base_ + window_.size();
+      if (have >= kMaxJobBytes) {
+        overLimit_ = true;
+        eof_ = true;
+        return false;
+      }
+      const std::size_t want = std::min<std::size_t>(std::max<std::size_t>(n - (have - pos_), 65536),
+                                                     kMaxJobBytes - have);
+      const std::size_t old = window_.size();
+      window_.resize(old + want);
+      const std::size_t got = std::fread(window_.data() + old, 1, want, in_);
+      window_.resize(old + got);
+      if (got < want) {
+        eof_ = true;
+        readError_ = std::ferror(in_) != 0;
+      }
+    }
+    return true;
+  }
+
+  std::span<const std::uint8_t> fixed_;
+  std::FILE* in_ = nullptr;
+  std::vector<std::uint8_t> window_;
+  std::size_t base_ = 0;  // stream offset of window_[0]
+  bool eof_ = false;
+  bool readError_ = false;
+  bool overLimit_ = false;
   Error* error_;
   std::size_t pos_ = 0;
   std::size_t sequence_ = 0;
@@ -102,7 +170,7 @@ bool ReadValue(Reader& r, const pxl::TypeInfo& t, Value* v) {
     } else {
       return r.Fail(at, "array length of type 0x" + Hex(lengthTag, 2));
     }
-    if (static_cast<std::size_t>(count) * t.elementSize > r.Left()) {
+    if (!r.Has(static_cast<std::size_t>(count) * t.elementSize)) {
       return r.Fail(r.Offset(), std::string("truncated ") + std::string(t.name) + " of " +
                                     std::to_string(count) + " elements");
     }
@@ -159,11 +227,13 @@ bool CheckSizes(Reader& r, const Operator& op) {
   return true;
 }
 
-bool ReadOperator(Reader& r, const pxl::OpInfo& info, std::vector<Attribute>* pending, Job* job) {
-  Operator op{};
+bool ReadOperator(Reader& r, const pxl::OpInfo& info, std::vector<Attribute>* pending, std::size_t sequence,
+                  Operator* read) {
+  Operator& op = *read;
+  op = Operator{};
   op.info = &info;
   op.offset = r.Offset() - 1;
-  op.sequence = job->ops.size() + 1;
+  op.sequence = sequence;
   for (const Attribute& a : *pending) {
     if (!pxl::OpAllows(info, a.id)) {
       return r.Fail(a.offset, std::string(pxl::FindAttr(static_cast<std::uint8_t>(a.id))->name) +
@@ -186,25 +256,32 @@ bool ReadOperator(Reader& r, const pxl::OpInfo& info, std::vector<Attribute>* pe
       return r.Fail(r.Offset() - 5, "data block of " + std::to_string(n) + " bytes in the long form");
     }
     if (n == 0) return r.Fail(r.Offset() - 2, "empty data block");
-    if (n > r.Left()) return r.Fail(r.Offset(), "truncated data block of " + std::to_string(n) + " bytes");
+    if (n > kMaxDataBlock) {
+      return r.Fail(r.Offset() - 5, "data block of " + std::to_string(n) + " bytes is over the limit of " +
+                                         std::to_string(kMaxDataBlock) + " bytes");
+    }
+    if (!r.Has(n)) return r.Fail(r.Offset(), "truncated data block of " + std::to_string(n) + " bytes");
     op.hasData = true;
     op.dataSize = n;
     op.dataOffset = r.Offset();
     r.Skip(n);
   }
-  if (!CheckSizes(r, op)) return false;
-  job->ops.push_back(std::move(op));
-  return true;
+  return CheckSizes(r, op);
 }
 
-bool ReadStream(Reader& r, Job* job, FontTracker* fonts) {
+// Reads the binary stream; each operator goes to `sink`, or without one
+// into the job.
+bool ReadStream(Reader& r, Job* job, FontTracker* fonts, const OperatorSink* sink) {
   std::vector<Attribute> pending;
   FontFault fault;
   bool haveValue = false;
   Value value{};
   std::size_t valueOffset = 0;
+  std::size_t count = 0;
+  Operator op{};
   for (;;) {
-    r.SetSequence(job->ops.size() + 1);
+    r.Release();
+    r.SetSequence(count + 1);
     if (r.AtEnd()) return r.Fail(r.Offset(), "stream does not end with the universal exit");
     const std::size_t at = r.Offset();
     const std::uint8_t tag = r.Peek();
@@ -238,8 +315,14 @@ bool ReadStream(Reader& r, Job* job, FontTracker* fonts) {
       return r.Fail(at, "data block without its operator");
     } else if (const pxl::OpInfo* o = pxl::FindOp(tag)) {
       if (haveValue) return r.Fail(valueOffset, "value without its attribute");
-      if (!ReadOperator(r, *o, &pending, job)) return false;
-      if (fonts && !fonts->Check(job->ops.back(), &fault)) return r.Fail(fault.offset, fault.message);
+      if (!ReadOperator(r, *o, &pending, ++count, &op)) return false;
+      const auto data = op.hasData ? r.Bytes(op.dataOffset, op.dataSize) : std::span<const std::uint8_t>();
+      if (fonts && !fonts->Check(op, data, &fault)) return r.Fail(fault.offset, fault.message);
+      if (sink) {
+        (*sink)(op);
+      } else {
+        job->ops.push_back(std::move(op));
+      }
     } else {
       return r.Fail(at, "unknown tag 0x" + Hex(tag, 2));
     }
@@ -289,10 +372,9 @@ std::vector<const Operator*> Job::All(pxl::Op tag) const {
   return found;
 }
 
-bool ParseJob(std::span<const std::uint8_t> bytes, Job* job, Error* error, const ParseOptions& options) {
-  *job = Job{};
-  *error = Error{};
-  Reader r(bytes, error);
+namespace {
+
+bool ReadJob(Reader& r, Job* job, const ParseOptions& options, const OperatorSink* sink) {
   if (!r.StartsWith(kUniversalExit)) return r.Fail(0, "the job does not start with the universal exit");
   r.Skip(kUniversalExit.size());
   // A job without pages is the universal exit alone.
@@ -313,9 +395,33 @@ bool ParseJob(std::span<const std::uint8_t> bytes, Job* job, Error* error, const
   if (!r.Line(&job->streamHeader, "stream header")) return false;
   job->hasStream = true;
   std::optional<FontTracker> fonts;
-  if (options.checkFonts) fonts.emplace(bytes);
-  const bool ok = ReadStream(r, job, fonts ? &*fonts : nullptr);
+  if (options.checkFonts) fonts.emplace();
+  const bool ok = ReadStream(r, job, fonts ? &*fonts : nullptr, sink);
   if (fonts) job->fonts = fonts->TakeFonts();
+  return ok;
+}
+
+}  // namespace
+
+bool ParseJob(std::span<const std::uint8_t> bytes, Job* job, Error* error, const ParseOptions& options) {
+  *job = Job{};
+  *error = Error{};
+  Reader r(bytes, error);
+  return ReadJob(r, job, options, nullptr);
+}
+
+bool ParseJobStream(std::FILE* in, Job* job, Error* error, const OperatorSink& sink, const ParseOptions& options) {
+  *job = Job{};
+  *error = Error{};
+  Reader r(in, error);
+  const bool ok = ReadJob(r, job, options, sink ? &sink : nullptr);
+  if (!ok && r.ReadFailed()) {
+    error->offset = r.Offset();
+    error->message = std::string("cannot read the job: ") + std::strerror(errno);
+  } else if (!ok && r.OverLimit()) {
+    error->offset = r.Offset();
+    error->message = "the job is over the limit of " + std::to_string(kMaxJobBytes) + " bytes";
+  }
   return ok;
 }
 

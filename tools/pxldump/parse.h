@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,6 +104,17 @@ struct ParseOptions {
 // character 0x20 is the one code accepted without a download, since a blank
 // character has no glyph to send.
 bool ParseJob(std::span<const std::uint8_t> bytes, Job* job, Error* error, const ParseOptions& options = {});
+
+// Receives each operator of a stream as it is read and checked; the
+// operator and its data are gone after the call.
+using OperatorSink = std::function<void(const Operator&)>;
+
+// Parses a job read from `in` as a stream, with the checks of ParseJob. The
+// operators go to `sink` and are not kept in `job`; the memory taken is a
+// small constant plus the largest data block. Data blocks over 64 MiB and
+// jobs over 4 GiB are refused, as is a job the stream fails to deliver.
+bool ParseJobStream(std::FILE* in, Job* job, Error* error, const OperatorSink& sink,
+                    const ParseOptions& options = {});
 
 // One line per operator: sequence, offset, name, attributes, data size.
 std::string FormatOperator(const Operator& op);

@@ -117,6 +117,21 @@ TEST(HostileScript, FilesThatAreNotRegularAreRefusedWithTheLine) {
   std::remove(fifo.c_str());
 }
 
+TEST(HostileScript, OversizedFilesAreRefusedWithoutBeingRead) {
+  // Sparse files, so the test costs no disk space.
+  const std::string data = Scratch() + "/huge.bin";
+  const std::string header = Scratch() + "/huge.h";
+  WriteText(data, "");
+  WriteText(header, "");
+  ASSERT_EQ(truncate(data.c_str(), (64 << 20) + 1), 0);
+  ASSERT_EQ(truncate(header.c_str(), (8 << 20) + 1), 0);
+  ExpectRefused("1 RCDATA \"huge.bin\"\n", "larger than 64 MiB", "data file");
+  ExpectRefused("1 BITMAP \"huge.bin\"\n", "larger than 64 MiB", "picture");
+  ExpectRefused("#include \"huge.h\"\n", "larger than 8 MiB", "header");
+  std::remove(data.c_str());
+  std::remove(header.c_str());
+}
+
 TEST(HostileScript, IncludesThatMultiplyStopAtTheFileLimit) {
   // Four headers each including the next sixteen times would read 65,536
   // files; the limit on files read ends it with a message.

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <new>
 #include <string>
 
 #include "rc.h"
+#include "win/replace_file.h"
 
 namespace {
 
@@ -54,12 +54,13 @@ int Run(int argc, char** argv) {
   if (!rc::LexFile(lexer, script) || !rc::ParseScript(lexer, &parsed) || !rc::WriteModule(parsed, output)) return 1;
 
   if (!depfile.empty()) {
-    std::ofstream d(depfile, std::ios::trunc);
-    d << Escape(output) << ":";
-    for (const std::string& dep : lexer.dependencies) d << " \\\n  " << Escape(dep);
-    d << "\n";
-    if (!d) {
-      std::fprintf(stderr, "%s: error: cannot write the dependency file\n", depfile.c_str());
+    std::string d = Escape(output) + ":";
+    for (const std::string& dep : lexer.dependencies) d += " \\\n  " + Escape(dep);
+    d += "\n";
+    mfp::win::ReplaceOptions options;
+    options.newMode = 0644;
+    if (const int error = mfp::win::ReplaceFileWith(depfile, d.data(), d.size(), options); error != 0) {
+      std::fprintf(stderr, "%s: error: cannot write the dependency file: %s\n", depfile.c_str(), std::strerror(error));
       return 1;
     }
   }

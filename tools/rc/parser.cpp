@@ -625,6 +625,12 @@ struct Parser {
       --pos;
       return Error("cannot read " + path + ": " + why);
     }
+    lx.dataBytes += bytes.size();
+    if (lx.dataBytes > kMaxModule) {
+      --pos;
+      return Error("pictures and data files add up to more than " + std::to_string(kMaxModule >> 20) +
+                   " MiB, the largest module that can be loaded");
+    }
     lx.dependencies.push_back(path);
     if (type == kRcData) return Add(type, name, std::move(bytes), where);
     std::vector<std::uint8_t> dib;

@@ -29,16 +29,21 @@ struct Lexer {
   int includeDepth = 0;
   std::size_t scriptFiles = 0;  // script and header files read so far
   std::size_t scriptBytes = 0;  // and their bytes, against kMaxScriptBytes
+  std::size_t dataBytes = 0;    // picture and data file bytes, against kMaxModule
 };
 
 // Input limits: one script or header file, all of them together (a file may
 // be included many times), the number of script files read, one picture or
-// data file, and how deeply expressions may nest (parentheses, -, ~, NOT).
+// data file, how deeply expressions may nest (parentheses, -, ~, NOT), and
+// the module itself.
 constexpr std::size_t kMaxScriptFile = 8u << 20;
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
 constexpr std::size_t kMaxScriptFiles = 4096;
 constexpr std::size_t kMaxDataFile = 64u << 20;
 constexpr int kMaxNesting = 256;
+// The largest module the loader opens (platform/win/src/module_file.cpp);
+// pictures and data files together must fit in it too.
+constexpr std::size_t kMaxModule = 256u << 20;
 
 // Reads `path` (and what it includes) into lexer.tokens, applying #define
 // and #include; false after printing a message on a malformed file.

@@ -92,7 +92,10 @@ bool BuildModule(const Script& script, const std::string& path, std::vector<std:
     rf::Put32(e + 12, static_cast<std::uint32_t>(r.data.size()));
   }
   Align(out, 8);
-  if (out.size() > 0x7FFFFFFF) return std::fprintf(stderr, "%s: error: module too large\n", path.c_str()), false;
+  if (out.size() > kMaxModule)
+    return std::fprintf(stderr, "%s: error: the module would be larger than %zu MiB, more than can be loaded\n",
+                        path.c_str(), kMaxModule >> 20),
+           false;
   rf::Put32(&out[20], static_cast<std::uint32_t>(out.size()));
   *module = std::move(out);
   return true;

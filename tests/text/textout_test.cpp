@@ -684,6 +684,30 @@ TEST_F(TextOutTest, GlyphsOutsideTheFileAreLeftOutOfTheText) {
   EXPECT_EQ(TextCodes(texts[0]), (std::vector<double>{'B'}));
 }
 
+TEST_F(TextOutTest, GlyphsEmptiedByDamagedLocationsAreLeftOutOfTheText) {
+  // Glyph 2's location is glyph 1's: glyph 1 ('A') is empty, glyph 2 ('B')
+  // holds data.
+  const std::vector<sfnt::Bytes> glyphs = {sfnt::BoxGlyph(100, 100), sfnt::BoxGlyph(200, 300),
+                                           sfnt::BoxGlyph(50, 50)};
+  sfnt::Bytes file = sfnt::Font(glyphs, sfnt::Cmap({{3, 1, sfnt::Format6(0x41, {1, 2})}}));
+  const std::size_t entry = DirectoryEntry(file, "loca");
+  ASSERT_NE(entry, 0u);
+  const std::size_t loca = sfnt::Get32(file, entry + 8);
+  file[loca + 4] = file[loca + 2];  // short locations: glyph 2 starts where glyph 1 does
+  file[loca + 5] = file[loca + 3];
+  Start(TextRecord(1));
+  FONTOBJ* pfo = BuiltFont(file, "emptyloca.ttf");
+  ASSERT_NE(pfo, nullptr);
+  ASSERT_TRUE(Print(pfo, u"ABA"));
+  // The job is read back with the font checks: every code of the text was
+  // downloaded.
+  Finish();
+  for (const pxldump::Operator* c : job_.All(Op::ReadChar)) EXPECT_NE(CharCode(c), 'A');
+  const Ops texts = job_.All(Op::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(TextCodes(texts[0]), (std::vector<double>{'B'}));
+}
+
 TEST_F(TextOutTest, FailedAllocationsLoseCharactersButNeverTheJob) {
   ASSERT_FALSE(Parts(kDejaVuSans, 0xC1).components.empty());
   for (BYTE mode : {0, 1}) {

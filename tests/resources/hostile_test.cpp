@@ -117,7 +117,7 @@ TEST(HostileScript, FilesThatAreNotRegularAreRefusedWithTheLine) {
   std::remove(fifo.c_str());
 }
 
-TEST(HostileScript, OversizedFilesAreRefusedWithoutBeingRead) {
+TEST(HostileScript, OversizedFilesAreRefused) {
   // Sparse files, so the test costs no disk space.
   const std::string data = Scratch() + "/huge.bin";
   const std::string header = Scratch() + "/huge.h";

@@ -22,6 +22,7 @@
 #include "scanlink/decode.h"
 #include "scanlink/link.h"
 #include "scanlink/messages.h"
+#include "scanlink/transport.h"
 #include "win/module.h"
 
 #define MFP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -55,7 +56,8 @@ struct Session {
   std::string path;
   MfpValues values;
   State state = State::kIdle;
-  bool pageSinceCancel = false;  // a flatbed page was scanned since the last sane_cancel
+  bool pageSinceCancel = false;  // a page arrived since the last sane_cancel
+  bool abandoned = false;        // the last page was left half way: the machine may still send
   SANE_Parameters params{};
   std::thread worker;
   std::atomic<bool> cancel{false};
@@ -157,6 +159,23 @@ void FinishWorker(Session* s) {
   if (s->worker.joinable()) s->worker.join();
 }
 
+// After a page left half way the machine may still be sending the frame it
+// had started; what arrives is read and dropped until the line is quiet, so
+// that the next status reply is not mistaken for page data.
+void DrainLine(const std::string& path, DWORD baud) {
+  UseDevice(path);
+  HANDLE port = OpenScanPort(kPortSlot, baud);
+  if (port == INVALID_HANDLE_VALUE) return;
+  g_scanLink.port = port;
+  BYTE buffer[4096];
+  constexpr int kDrainReadsMax = 64;  // 256 KiB: more than any frame
+  for (int i = 0; i < kDrainReadsMax; ++i) {
+    DWORD got = 0;
+    if (!ScanReceive(buffer, sizeof buffer, &got) || got == 0) break;
+  }
+  CloseScanPort();
+}
+
 // The worker's progress hook runs after every data frame: a cancelled scan
 // closes the port there, so the next frame's read fails and ScanPage ends.
 void OnFrame(void* context, DWORD, DWORD, DWORD) {
@@ -167,6 +186,7 @@ void OnFrame(void* context, DWORD, DWORD, DWORD) {
 void ScanOnWorker(Session* s) {
   if (!ScanPage(nullptr, kPortSlot, static_cast<DWORD>(s->values.speed))) {
     s->result = s->cancel ? SANE_STATUS_CANCELLED : StatusOfMessage(g_lastMessage);
+    s->abandoned = true;
     return;
   }
   const ScanImage& image = g_scanImage;
@@ -300,7 +320,8 @@ MFP_EXPORT SANE_Status sane_mfp_control_option(SANE_Handle handle, SANE_Int opti
 MFP_EXPORT SANE_Status sane_mfp_get_parameters(SANE_Handle handle, SANE_Parameters* params) {
   auto* s = static_cast<Session*>(handle);
   if (!s || s != g_session || !params) return SANE_STATUS_INVAL;
-  *params = s->state == State::kIdle ? ParametersOf(s->values) : s->params;
+  const bool scanning = s->state == State::kScanning || s->state == State::kDelivering;
+  *params = scanning ? s->params : ParametersOf(s->values);
   return SANE_STATUS_GOOD;
 }
 
@@ -319,9 +340,11 @@ MFP_EXPORT SANE_Status sane_mfp_start(SANE_Handle handle) {
   // The status exchange tells a silent machine, a jam and an empty feeder
   // before anything is scanned.
   g_lastMessage = 0;
+  const DWORD baud = static_cast<DWORD>(s->values.speed);
+  if (s->abandoned) DrainLine(s->path, baud);
+  s->abandoned = false;
   UseDevice(s->path);
   g_scanLink.emptyReads = kLinkEmptyReads;
-  const DWORD baud = static_cast<DWORD>(s->values.speed);
   const int check = CheckScanner(nullptr, kPortSlot, baud);
   const BOOL fed = g_scanLink.adfPending;
   CloseScanPort();
@@ -334,7 +357,6 @@ MFP_EXPORT SANE_Status sane_mfp_start(SANE_Handle handle) {
   g_scanLink.progress = OnFrame;
   g_scanLink.progressContext = s;
   s->state = State::kScanning;
-  s->pageSinceCancel = true;
   s->worker = std::thread(ScanOnWorker, s);
   return SANE_STATUS_GOOD;
 }
@@ -361,6 +383,7 @@ MFP_EXPORT SANE_Status sane_mfp_read(SANE_Handle handle, SANE_Byte* data, SANE_I
       return s->result;
     }
     s->state = State::kDelivering;
+    s->pageSinceCancel = true;
   }
   const size_t left = s->page.size() - s->delivered;
   if (left == 0) {

@@ -155,23 +155,30 @@ SANE_Word NearestWord(const SANE_Word* list, SANE_Word value) {
 
 SANE_Fixed Millimetres(WORD hundredthsOfInch) { return SANE_FIX(hundredthsOfInch * 0.254); }
 
-// The paper for a scan area of `width` x `length`: the current one when it
-// has that size, else the smallest that covers it, else the largest.
-int PaperCovering(int current, SANE_Fixed width, SANE_Fixed length) {
+// The paper whose edge (width when `isWidth`, else length) covers `edge`
+// most closely: the current paper when its edge already is `edge`; among
+// equals the one whose other edge is nearest the current paper's; without
+// any that covers it, the one with the longest edge.
+int PaperCovering(int current, bool isWidth, SANE_Fixed edge) {
   const SANE_Fixed slack = SANE_FIX(0.5);
-  auto near = [&](SANE_Fixed a, SANE_Fixed b) { return a - b <= slack && b - a <= slack; };
-  const ScanPaper& now = kScanPapers[current];
-  if (near(Millimetres(now.width), width) && near(Millimetres(now.length), length)) return current;
+  auto edgeOf = [&](int i) { return Millimetres(isWidth ? kScanPapers[i].width : kScanPapers[i].length); };
+  auto otherOf = [&](int i) { return Millimetres(isWidth ? kScanPapers[i].length : kScanPapers[i].width); };
+  auto distance = [](SANE_Fixed a, SANE_Fixed b) { return a > b ? a - b : b - a; };
+  if (distance(edgeOf(current), edge) <= slack) return current;
   int best = -1;
-  int largest = 0;
+  int longest = 0;
   for (int i = 0; i < kPaperCount; ++i) {
-    const ScanPaper& p = kScanPapers[i];
-    const long area = long{p.width} * p.length;
-    if (area > long{kScanPapers[largest].width} * kScanPapers[largest].length) largest = i;
-    if (Millimetres(p.width) + slack < width || Millimetres(p.length) + slack < length) continue;
-    if (best < 0 || area < long{kScanPapers[best].width} * kScanPapers[best].length) best = i;
+    if (edgeOf(i) > edgeOf(longest) ||
+        (edgeOf(i) == edgeOf(longest) &&
+         distance(otherOf(i), otherOf(current)) < distance(otherOf(longest), otherOf(current))))
+      longest = i;
+    if (edgeOf(i) + slack < edge) continue;
+    if (best < 0 || edgeOf(i) < edgeOf(best) ||
+        (edgeOf(i) == edgeOf(best) &&
+         distance(otherOf(i), otherOf(current)) < distance(otherOf(best), otherOf(current))))
+      best = i;
   }
-  return best < 0 ? largest : best;
+  return best < 0 ? longest : best;
 }
 
 }  // namespace
@@ -237,9 +244,7 @@ SANE_Status SetOption(MfpValues* v, int n, void* value, SANE_Int* info) {
       v->resolution = allowed;
     }
     if (n == kOptBrX || n == kOptBrY) {
-      const ScanPaper& now = kScanPapers[v->paper];
-      const int paper = PaperCovering(v->paper, n == kOptBrX ? allowed : Millimetres(now.width),
-                                      n == kOptBrY ? allowed : Millimetres(now.length));
+      const int paper = PaperCovering(v->paper, n == kOptBrX, allowed);
       if (paper != v->paper) flags |= SANE_INFO_RELOAD_OPTIONS | SANE_INFO_RELOAD_PARAMS;
       v->paper = paper;
       const SANE_Fixed edge = n == kOptBrX ? Millimetres(kScanPapers[paper].width) : Millimetres(kScanPapers[paper].length);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <set>
 #include <unordered_map>
 
 #include "drawing.h"
@@ -47,6 +49,66 @@ bool FamilyOf(const std::string& path, std::string* family) {
 }
 
 std::u16string Utf16(const std::string& s) { return DecodeUtf8(s); }
+
+std::string Utf8(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Characters that print as nothing, for which an empty glyph is right.
+bool IsBlank(char16_t c) {
+  static constexpr char16_t kBlanks[] = {0x0020, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
+                                         0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x200B, 0x200C,
+                                         0x200D, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x3000, 0xFEFF};
+  return std::find(std::begin(kBlanks), std::end(kBlanks), c) != std::end(kBlanks);
+}
+
+// The characters of the pages that a font file maps to a glyph it cannot
+// draw: one that fails to load, or an empty one for a character that is not
+// blank (damaged glyph locations). The printer would leave them out.
+std::string DamagedCharacters(const std::string& path, const std::vector<std::vector<std::u16string>>& pages) {
+  std::set<char16_t> used;
+  for (const auto& page : pages)
+    for (const std::u16string& line : page) used.insert(line.begin(), line.end());
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return {};
+  FT_Face face = nullptr;
+  std::string damaged;
+  if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+    for (char16_t c : used) {
+      const FT_UInt glyph = FT_Get_Char_Index(face, c);
+      if (glyph == 0 || IsBlank(c)) continue;
+      const bool drawable = FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+                            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0;
+      if (drawable) continue;
+      if (!damaged.empty()) damaged += ", ";
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      damaged += code;
+      if (c >= 0x21 && c < 0x7F) damaged += std::string(" '") + static_cast<char>(c) + "'";
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return damaged;
+}
 
 // The face name of the font request; registers a font file first.
 bool FaceName(const std::string& font, std::u16string* face, std::string* error) {
@@ -91,6 +153,13 @@ bool PrepareText(HDC hdc, const TextRequest& request, TextDocument* doc, std::st
     *error = "the printer cannot use the font " + (request.font.empty() ? std::string("Courier New") : request.font);
     return false;
   }
+  // A family that is not installed is replaced by the nearest one: say which.
+  WCHAR used[LF_FACESIZE] = {};
+  if (!request.font.empty() && !IsFontFile(request.font) && GetTextFaceW(hdc, LF_FACESIZE, used) > 0 &&
+      Lower(Utf8(used)) != Lower(Utf8(face))) {
+    std::fprintf(stderr, "pxlprint: no font \"%s\" is installed; printing with \"%s\"\n", request.font.c_str(),
+                 Utf8(used).c_str());
+  }
   // The frame inside the margins, measured from the paper's edges and kept
   // within the printable area.
   const double margin = request.marginMm * GetDeviceCaps(hdc, LOGPIXELSX) / 25.4;
@@ -122,6 +191,14 @@ bool PrepareText(HDC hdc, const TextRequest& request, TextDocument* doc, std::st
                     return at->second;
                   }};
   doc->pages = LayOutText(DecodeUtf8(bytes), frame);
+  if (IsFontFile(request.font)) {
+    const std::string damaged = DamagedCharacters(request.font, doc->pages);
+    if (!damaged.empty()) {
+      *error = "the font file " + request.font + " cannot draw " + damaged +
+               " (their glyphs are damaged or empty); nothing was printed";
+      return false;
+    }
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "options.h"
@@ -24,9 +25,7 @@ std::string DriverPath() {
   return dir + "/libpxlrend.so";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   pxlprint::Request request;
   std::string error;
   if (!pxlprint::ParseOptions(argc - 1, argv + 1, &request, &error)) {
@@ -54,4 +53,15 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "pxlprint: %ld page%s printed\n", pages, pages == 1 ? "" : "s");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("pxlprint: out of memory; nothing was printed\n", stderr);
+    return 1;
+  }
 }

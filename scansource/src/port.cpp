@@ -8,6 +8,10 @@
 
 ScanLink g_scanLink;
 
+namespace {
+constexpr DWORD kScanReadSlice = 1024;
+}  // namespace
+
 HANDLE OpenScanPort(int comNumber, DWORD /*baud: set by the caller*/) {
   char name[16];
   std::snprintf(name, sizeof name, "COM%d", comNumber);
@@ -64,13 +68,18 @@ int ScanSend(const BYTE* frame, DWORD size) {
 int ScanReceive(BYTE* buffer, DWORD count, DWORD* received) {
   DWORD got = 0;
   while (got < count) {
+    // The port's total read limit grows with the bytes asked for (a
+    // millisecond each): asked for a whole 65,535-byte frame at once, a
+    // read that finds the line quiet would wait over a minute. Asking in
+    // slices keeps every wait near the constant part of the limit.
+    const DWORD slice = count - got < kScanReadSlice ? count - got : kScanReadSlice;
     DWORD n = 0;
-    if (!ReadFile(g_scanLink.port, buffer + got, count - got, &n, nullptr)) {
+    if (!ReadFile(g_scanLink.port, buffer + got, slice, &n, nullptr)) {
       *received = got;
       return 0;
     }
-    if (n == 0) break;
     got += n;
+    if (n < slice) break;  // the line went quiet
   }
   *received = got;
   return 1;

@@ -31,6 +31,9 @@ constexpr int kHeaderEmptyReads = 20;
 constexpr int kDataEmptyReads = 4;
 constexpr DWORD kPageCapacity = 8388608;  // 8 MiB of coded page; more is read and dropped
 constexpr DWORD kFrameDataMax = 65535;
+// Damaged copies of one frame before the page is given up: a line that
+// damages every copy would otherwise be asked again for ever.
+constexpr DWORD kFrameTries = 10;
 
 struct Buffers {
   BYTE* page = nullptr;
@@ -139,6 +142,7 @@ int ScanPage(HWND owner, int comNumber, DWORD baud) {
 
   DWORD pageSize = 0;
   BYTE status = 0;
+  DWORD damagedInARow = 0;
   for (;;) {
     DWORD length = 0;
     const FrameOutcome outcome = ReadPageFrame(buffers.frame, &length, &status);
@@ -150,8 +154,10 @@ int ScanPage(HWND owner, int comNumber, DWORD baud) {
       std::memcpy(buffers.page + pageSize, buffers.frame, keep);
       pageSize += keep;
       ++g_scanStats.frames;
+      damagedInARow = 0;
       if (!SendShortFrame(kParamAck)) return Fail(owner, kStrNotReady);
     } else {
+      if (++damagedInARow >= kFrameTries) return Fail(owner, kStrReadDataError);
       ++g_scanStats.repeats;
       if (!SendShortFrame(kParamRepeat)) return Fail(owner, kStrNotReady);
     }

@@ -194,6 +194,27 @@ TEST_F(Scan, DamagedFrameIsAskedForAgainAndKeptOnce) {
   ExpectImage(c, 2340);
 }
 
+// A line that damages every copy of a frame: the frame is asked for a
+// bounded number of times, then the scan ends with "Read Data Error" and the
+// port is free for the next client.
+TEST_F(Scan, AFrameDamagedEveryTimeEndsTheScan) {
+  SimScanner scanner;
+  scanner.frameSize = 500;
+  StartMachine(2, scanner, true, false, false, {SimFault{kFaultBadEndMark, 0x09, 0, 0}});
+  EXPECT_EQ(FindAndScan(2, ScanChoices{3, 1, 0, 0}), 0);
+  EXPECT_EQ(g_messages, std::vector<std::string>{"Tavoro Z4100/Z4200|Read Data Error"});
+  EXPECT_EQ(g_scanStats.frames, 0u);
+  EXPECT_EQ(g_scanStats.repeats, 9u);  // ten copies in all
+  EXPECT_EQ(Requests(0xFD).size(), 9u);
+  EXPECT_FALSE(PortIsOpen(g_scanLink.port));
+  // A damaged copy now and then still completes the page.
+  SimSetFaults(sim_, {SimFault{kFaultBadEndMark, 0x09, 3, 0}, SimFault{kFaultBadEndMark, 0x09, 4, 0}});
+  g_messages.clear();
+  BuildLinkScanCommand(ScanChoices{3, 1, 0, 0});
+  ASSERT_EQ(ScanPage(nullptr, found_, 38400), 1) << (g_messages.empty() ? "" : g_messages[0]);
+  EXPECT_EQ(g_scanStats.repeats, 2u);
+}
+
 TEST_F(Scan, MachineOnCom3IsFoundWhenCom2IsChosen) {
   SilentPort(2);
   StartMachine(3, SimScanner{});

@@ -26,6 +26,7 @@ constexpr DWORD kOffData = 6;
 constexpr DWORD kPaceSlice = 16;      // bytes written at a time when pacing
 constexpr size_t kLogLimit = 200000;  // requests remembered
 constexpr std::chrono::milliseconds kStaleFrame{300};
+constexpr std::chrono::seconds kWriteStall{10};
 
 constexpr DWORD kOneTouchAddress = 0xC01100;
 constexpr DWORD kSpeedDialAddress = 0xC020D2;
@@ -246,17 +247,25 @@ Clock::duration ByteTime(const Simulator& sim) {
 
 bool WriteAll(Simulator& sim, const BYTE* data, size_t size) {
   size_t done = 0;
+  auto lastProgress = Clock::now();
   while (done < size) {
     const ssize_t n = write(sim.pty.master, data + done, size - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
+      lastProgress = Clock::now();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
-    // Nobody reads the line: give up after a second rather than hang.
+    // The line is full: the reader holds it back, as a port with hardware
+    // flow control does (the scanner's client sleeps two seconds after its
+    // scan command while a whole frame waits). A pseudo-terminal's master
+    // is not always woken when its reader frees room, so the wait is short
+    // and the write tried again whatever poll says. Only when nothing moved
+    // for kWriteStall is the reader taken to be gone.
+    if (sim.stop || Clock::now() - lastProgress > kWriteStall) return false;
     pollfd p{sim.pty.master, POLLOUT, 0};
-    if (poll(&p, 1, 1000) <= 0 || sim.stop) return false;
+    poll(&p, 1, 2);
   }
   return true;
 }

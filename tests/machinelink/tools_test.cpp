@@ -1,7 +1,9 @@
 // The transfer command as a user runs it, and the simulator's own pieces:
 // image files and fault options.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -87,6 +89,28 @@ TEST_F(MfpctlTool, DownloadKeepsRawAreaFilesAndUploadWritesTheDirectoryBack) {
   r = RunTool(DeviceOption() + " read-record onetouch 2");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("42 55 59 45 52"), std::string::npos) << r.output;  // "BUYER"
+}
+
+// The settings areas hold the encoded administration password: raw area
+// files are the owner's only, whatever the umask; and a FIFO in an area
+// file's place is refused instead of holding the upload.
+TEST_F(MfpctlTool, AreaFilesAreOwnerOnlyAndOnlyRegularFilesAreRead) {
+  Start();
+  const std::string command = "umask 000; " + std::string(MFP_BIN_DIR) + "/mfpctl " + DeviceOption() +
+                              " --no-progress download " + folder_ + "/dl 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const char* name : {"onetouch.bin", "speeddial.bin", "settings-a.bin", "settings-b.bin", "settings-c.bin",
+                           "options.bin", "machine.bin"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((folder_ + "/dl/" + name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+  }
+  const std::string oneTouch = folder_ + "/dl/onetouch.bin";
+  ASSERT_EQ(unlink(oneTouch.c_str()), 0);
+  ASSERT_EQ(mkfifo(oneTouch.c_str(), 0600), 0);
+  const RunResult r = RunTool(DeviceOption() + " upload " + folder_ + "/dl");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("cannot read " + oneTouch + ": not a regular file"), std::string::npos) << r.output;
 }
 
 TEST_F(MfpctlTool, FailuresGiveTheMessageAndANonZeroExit) {

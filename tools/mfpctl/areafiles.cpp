@@ -1,10 +1,13 @@
 #include "areafiles.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "machinelink/commands.h"
 #include "setuplink/tables.h"
+#include "win/read_file.h"
+#include "win/replace_file.h"
 
 const AreaFile* AreaFiles() {
   static const AreaFile kFiles[kAreaFileCount] = {
@@ -21,36 +24,26 @@ const AreaFile* AreaFiles() {
 
 bool WriteAreaFile(const std::string& folder, const char* name, const BYTE* data, DWORD size, std::string* error) {
   const std::string path = folder + "/" + name;
-  const std::string temporary = path + ".tmp";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  const bool written = std::fwrite(data, 1, size, f) == size;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  // Owner-only, like the data file: the settings areas hold the encoded
+  // administration password.
+  const int result = mfp::win::ReplaceFileWith(path, data, size);
+  if (result == 0) return true;
+  *error = "cannot write " + path + ": " + (result == ENOTSUP ? "not a regular file" : std::strerror(result));
+  return false;
 }
 
 bool ReadAreaFile(const std::string& folder, const char* name, BYTE* data, DWORD size, std::string* error) {
   const std::string path = folder + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot read " + path;
+  std::vector<unsigned char> bytes;
+  const int result = mfp::win::ReadRegularFile(path, size, &bytes);
+  if (result != 0 && result != EFBIG) {
+    *error = "cannot read " + path + ": " + (result == ENOTSUP ? "not a regular file" : std::strerror(result));
     return false;
   }
-  std::vector<BYTE> bytes(size + 1u);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  if (got != size) {
+  if (result == EFBIG || bytes.size() != size) {
     *error = path + " is not " + std::to_string(size) + " bytes long";
     return false;
   }
-  for (DWORD i = 0; i < size; ++i) data[i] = bytes[i];
+  std::memcpy(data, bytes.data(), size);
   return true;
 }

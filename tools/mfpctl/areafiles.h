@@ -16,8 +16,11 @@ struct AreaFile {
 inline constexpr int kAreaFileCount = 7;
 const AreaFile* AreaFiles();
 
-// Writes `size` bytes to `folder`/`name`; false with a reason in `error`.
+// Replaces `folder`/`name` with `size` bytes in one step (a new file is
+// readable by its owner only); false with a reason in `error` and the old
+// file as it was.
 bool WriteAreaFile(const std::string& folder, const char* name, const BYTE* data, DWORD size, std::string* error);
-// Reads exactly `size` bytes from `folder`/`name` into `data`; a file of
-// another size is refused and `data` is unchanged.
+// Reads exactly `size` bytes from the regular file `folder`/`name` into
+// `data`; a file of another size, a FIFO or a device is refused and `data`
+// is unchanged.
 bool ReadAreaFile(const std::string& folder, const char* name, BYTE* data, DWORD size, std::string* error);

@@ -167,8 +167,9 @@ void DrainLine(const std::string& path, DWORD baud) {
   HANDLE port = OpenScanPort(kPortSlot, baud);
   if (port == INVALID_HANDLE_VALUE) return;
   g_scanLink.port = port;
-  BYTE buffer[4096];
-  constexpr int kDrainReadsMax = 64;  // 256 KiB: more than any frame
+  // Small reads: the port's read limit grows with the bytes asked for.
+  BYTE buffer[256];
+  constexpr int kDrainReadsMax = 1024;  // 256 KiB: more than any frame
   for (int i = 0; i < kDrainReadsMax; ++i) {
     DWORD got = 0;
     if (!ScanReceive(buffer, sizeof buffer, &got) || got == 0) break;

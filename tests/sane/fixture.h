@@ -21,6 +21,14 @@
 
 namespace sanetest {
 
+// Programs started by the tests load the backend; in a sanitizer build it
+// needs the sanitizer's runtime loaded first.
+#ifdef MFP_ASAN_RUNTIME
+inline constexpr const char* kPreload = "LD_PRELOAD='" MFP_ASAN_RUNTIME "' ASAN_OPTIONS=detect_leaks=0 ";
+#else
+inline constexpr const char* kPreload = "";
+#endif
+
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -83,7 +91,7 @@ class SaneTest : public ::testing::Test {
   // the backend in the build folder, bounded to two minutes; returns its
   // exit code and its standard error and output in `text`.
   int Run(const std::string& command, std::string* text, const std::string& configDir = "") {
-    const std::string line = "SANE_CONFIG_DIR='" + (configDir.empty() ? conf : configDir) +
+    const std::string line = std::string(kPreload) + "SANE_CONFIG_DIR='" + (configDir.empty() ? conf : configDir) +
                              "' LD_LIBRARY_PATH='" MFP_BIN_DIR "' timeout 120 " + command + " 2>&1";
     std::FILE* p = popen(line.c_str(), "r");
     if (!p) return -1;

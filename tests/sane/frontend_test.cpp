@@ -208,6 +208,30 @@ TEST_F(Frontend, FailuresReachScanimageAndTheNextScanWorks) {
   EXPECT_TRUE(ReadPbm(dir + "/good.pnm", &good));
 }
 
+// The installed layout (staged under a private root): the dll backend finds
+// the backend through dll.d, and the backend finds its platform library and
+// texts in its mfp/ folder.
+TEST_F(Frontend, InstalledBackendScans) {
+  StartMachine(Machine{});
+  const std::string root = dir + "/root";
+  std::string text;
+  ASSERT_EQ(Run("env DESTDIR='" + root + "' " MFP_SOURCE_DIR "/scripts/install-sane.sh " MFP_BIN_DIR "/..", &text),
+            0)
+      << text;
+  std::string backends;
+  ASSERT_EQ(Run("sh -c 'echo " + root + "/usr/lib/*/sane'", &backends), 0);
+  backends.erase(backends.find_last_not_of("\n") + 1);
+  ASSERT_EQ(Run("env LD_LIBRARY_PATH='" + backends + "' " + Scanimage("--format=pnm -o '" + dir + "/installed.pnm'"),
+                &text, root + "/etc/sane.d"),
+            0)
+      << text;
+  ASSERT_EQ(Run(Scanimage("--format=pnm -o '" + dir + "/built.pnm'"), &text), 0) << text;
+  Picture installed, built;
+  ASSERT_TRUE(ReadPbm(dir + "/installed.pnm", &installed));
+  ASSERT_TRUE(ReadPbm(dir + "/built.pnm", &built));
+  EXPECT_TRUE(installed.pixels == built.pixels);
+}
+
 // saned on 127.0.0.1 serves the backend; scanimage reaches it through SANE's
 // net backend and gets the same picture as directly.
 TEST_F(Frontend, SanedServesTheBackendOverTheNetwork) {
@@ -245,6 +269,10 @@ TEST_F(Frontend, SanedServesTheBackendOverTheNetwork) {
   if (saned == 0) {
     setenv("SANE_CONFIG_DIR", server.c_str(), 1);
     setenv("LD_LIBRARY_PATH", MFP_BIN_DIR, 1);
+#ifdef MFP_ASAN_RUNTIME
+    setenv("LD_PRELOAD", MFP_ASAN_RUNTIME, 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
     execlp("timeout", "timeout", "120", "saned", "-l", "-b", "127.0.0.1", "-p", "6566", "-e", "-d", "0",
            static_cast<char*>(nullptr));
     _exit(127);

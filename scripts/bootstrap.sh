@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-microhei
   libgtk-4-dev xvfb xdotool x11-utils imagemagick xclip xdg-utils
   cups cups-client cups-filters libcups2-dev libcupsimage2-dev ghostscript poppler-utils
+  sane-utils libsane-dev libsane1
 )
 
 missing=()

@@ -113,6 +113,14 @@ TEST(PxlDumpInput, EndlessSpecialAndOversizedInputsAreRefused) {
   r = RunTool({Tool("pxldump"), fifo});
   EXPECT_EQ(r.status, 1) << r.err;
 
+  // An endless PJL header is refused by its length.
+  std::string endless = kUel;
+  for (int i = 0; i < 20000; ++i) endless += "@PJL\n";
+  std::ofstream(dir + "/endless.prn") << endless;
+  r = RunTool({Tool("pxldump"), dir + "/endless.prn"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "PJL lines")) << r.err;
+
   // A data block claiming 4 GiB is refused by its size, not read for.
   const auto u16 = static_cast<std::uint8_t>(pxl::Type::UInt16);
   const Bytes stream = {u16,

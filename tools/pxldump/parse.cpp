@@ -18,6 +18,8 @@ constexpr std::string_view kEnterLanguage = "@PJL ENTER LANGUAGE=PCLXL";
 constexpr std::string_view kStreamPrefix = ") HP-PCL XL;";
 // The longest PJL line or stream header believed.
 constexpr std::size_t kMaxLine = 4096;
+// The most PJL header lines believed: a header is a few dozen lines.
+constexpr std::size_t kMaxPjlLines = 10000;
 // The largest job and data block read; beyond them a job is refused
 // rather than held.
 constexpr std::size_t kMaxJobBytes = std::size_t{4} << 30;
@@ -380,7 +382,11 @@ bool ReadJob(Reader& r, Job* job, const ParseOptions& options, const OperatorSin
   // A job without pages is the universal exit alone.
   if (r.AtEnd()) return true;
   for (;;) {
+    r.Release();
     if (r.AtEnd()) return r.Fail(r.Offset(), "PJL header without ENTER LANGUAGE");
+    if (job->pjl.size() == kMaxPjlLines) {
+      return r.Fail(r.Offset(), "more than " + std::to_string(kMaxPjlLines) + " PJL lines");
+    }
     if (!r.StartsWith("@PJL")) return r.Fail(r.Offset(), "PJL line expected");
     std::string line;
     if (!r.Line(&line, "PJL")) return false;

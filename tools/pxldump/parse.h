@@ -85,7 +85,8 @@ struct ParseOptions {
 // attribute, an attribute or type an operator does not take, a data block
 // without its operator, sizes that disagree with the block (text spacing
 // arrays included), a stream that does not end with the universal exit, or
-// bytes after it.
+// bytes after it. Beyond belief and refused: more than 10,000 PJL lines, a
+// line over 4 KiB, a data block over 64 MiB.
 //
 // With `checkFonts`, also: a font header (BeginFontHeader with FontFormat 0,
 // ReadFontHeader pieces, EndFontHeader) must be complete and well formed: the

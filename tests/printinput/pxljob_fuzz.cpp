@@ -38,9 +38,12 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     std::abort();
   }
 
-  std::FILE* in = fmemopen(const_cast<std::uint8_t*>(data), size ? size : 1, "rb");
+  // fmemopen wants a buffer of at least one byte: an empty job reads one
+  // byte of its own first.
+  static std::uint8_t none = 0;
+  std::FILE* in = fmemopen(size ? const_cast<std::uint8_t*>(data) : &none, size ? size : 1, "rb");
   if (!in) return;
-  if (size == 0) std::fgetc(in);  // fmemopen wants a buffer: read its one byte away
+  if (size == 0) std::fgetc(in);
   std::size_t operators = 0;
   pxldump::Job streamed;
   pxldump::Error streamError;

@@ -3,7 +3,9 @@
 // secrets stay off the terminal unless asked for.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -115,6 +117,37 @@ TEST_F(MfpsetTool, AcceptedValuesLandInTheStoredBlocksOnly) {
   // The directory tables and the records around the blocks are untouched.
   EXPECT_TRUE(std::equal(before_.begin() + 91, before_.begin() + 13141, after.begin() + 91));
   EXPECT_TRUE(std::equal(before_.begin() + 15957, before_.end(), after.begin() + 15957));
+}
+
+// A FIFO is refused at once, a read-only file is not replaced, and a name
+// from the file that holds an escape sequence is shown escaped.
+TEST_F(MfpsetTool, HostileFilesAndTextsAreRefusedOrEscaped) {
+  const std::string fifo = path_ + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ToolRun run = RunTool("show " + fifo);  // blocked in open before
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("cannot read " + fifo + ": not a regular file"), std::string::npos) << run.output;
+  unlink(fifo.c_str());
+
+  std::vector<BYTE> bytes = before_;
+  bytes[3] = 0x1B;
+  bytes[4] = '[';
+  std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  run = RunTool("show " + path_ + " info");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find('\x1B'), std::string::npos);
+  EXPECT_NE(run.output.find("\\x1B[MO OFFICE"), std::string::npos) << run.output;
+
+  ASSERT_EQ(chmod(path_.c_str(), 0400), 0);
+  run = RunTool("set " + path_ + " machine.energySaving=60");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("cannot write " + path_ + ": Permission denied"), std::string::npos) << run.output;
+  EXPECT_EQ(FileBytes(path_), bytes);
+  struct stat st {};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
+  chmod(path_.c_str(), 0600);
 }
 
 TEST_F(MfpsetTool, SecretsAreShownOnlyWhenAskedAndThenSaySo) {

@@ -1,4 +1,5 @@
 #include "edit.h"
+#include "../mfpdir/terminal_text.h"
 
 #include <cctype>
 #include <cstring>
@@ -168,7 +169,7 @@ bool ShowSettings(std::FILE* out, const CliModel& model, const std::string& page
           label += " " + ElementName(f, e);
         }
         std::fprintf(out, "  %-28s %-40s = %s   [%s]\n", name.c_str(), label.c_str(),
-                     ValueText(f, e, model, showSecrets).c_str(), Hint(f).c_str());
+                     FromAnsi(ValueText(f, e, model, showSecrets).c_str()).c_str(), Hint(f).c_str());
       }
     }
     std::fprintf(out, "\n");

@@ -1,5 +1,6 @@
 // mfpset: review and change the machine settings of a setup data file from
 // a Linux terminal, and move them to and from the machine.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "../mfpdir/terminal_text.h"
 #include "edit.h"
 #include "machinelink/progress.h"
 #include "textbar.h"
@@ -76,7 +78,11 @@ int MessageToTerminal(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 bool LoadFile(const std::string& path) {
   if (!ReadDataFile(path.c_str())) {
-    std::fprintf(stderr, "mfpset: %s is not a readable setup data file\n", path.c_str());
+    if (const int error = DataFileErrno())
+      std::fprintf(stderr, "mfpset: cannot read %s: %s\n", Shown(path).c_str(),
+                   error == ENOTSUP ? "not a regular file" : std::strerror(error));
+    else
+      std::fprintf(stderr, "mfpset: %s is not a readable setup data file\n", Shown(path).c_str());
     return false;
   }
   RefreshDerivedSettings();
@@ -85,7 +91,9 @@ bool LoadFile(const std::string& path) {
 
 bool SaveFile(const std::string& path) {
   if (WriteDataFile(path.c_str())) return true;
-  std::fprintf(stderr, "mfpset: cannot write %s\n", path.c_str());
+  const int error = DataFileErrno();
+  std::fprintf(stderr, "mfpset: cannot write %s: %s\n", Shown(path).c_str(),
+               error == ENOTSUP ? "not a regular file" : std::strerror(error ? error : EIO));
   return false;
 }
 

@@ -17,6 +17,21 @@ constexpr BYTE kRopOpaque = 240;
 constexpr LONG kDeviceFontEm = 1000;
 constexpr double kBoldPassesPerDecipoint = 0.015;
 
+// The blank characters: the printer prints these codes without a download.
+// Any other code whose glyph or bitmap turned out empty (a font with damaged
+// glyph locations) would reach the printer as a character it never received.
+constexpr WORD kBlankCodes[] = {
+    0x0020, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+    0x2009, 0x200A, 0x200B, 0x200C, 0x200D, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x3000, 0xFEFF,
+};
+
+bool IsBlankCode(WORD code) {
+  for (WORD b : kBlankCodes) {
+    if (b == code) return true;
+  }
+  return false;
+}
+
 // The face name in the font's metrics, or none (`*cch` 0).
 const WCHAR* FaceName(FONTOBJ* pfo, ULONG* cch) {
   *cch = 0;
@@ -179,6 +194,8 @@ void WalkCharacters(TEXTCALL* tc, STROBJ* pstro, const WCHAR* face, ULONG cchFac
         LONG advance = 0;
         kept = tc->bTrueType ? DwldTTFChar(tc, code, pfr->bGlyphIndex, &sent, &advance)
                              : DwldBitmapChar(tc, code, gp, &sent, &advance);
+        // Nothing sent for a code that is not blank: it is lost, not text.
+        if (kept && !sent && !IsBlankCode(code)) kept = false;
         if (kept) FillCharSlot(pfr, slot, code, advance);
       }
       if (!kept) {

@@ -29,22 +29,6 @@ constexpr BYTE kGCSegment[] = {0x47, 0x43, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0
 constexpr BYTE kNullSegment[] = {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
 constexpr ULONG kOffsetTableSize = 12;
 
-// The blank characters: the printer prints these codes without a download,
-// so an empty glyph may stand for them. Any other code with an empty glyph
-// (a font whose glyph locations are damaged) would reach the printer as a
-// character it never received.
-constexpr WORD kBlankCodes[] = {
-    0x0020, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
-    0x2009, 0x200A, 0x200B, 0x200C, 0x200D, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x3000, 0xFEFF,
-};
-
-bool IsBlankCode(WORD code) {
-  for (WORD b : kBlankCodes) {
-    if (b == code) return true;
-  }
-  return false;
-}
-
 bool ComponentSent(const FONTREC* pfr, WORD glyph) {
   for (ULONG i = 0; i < pfr->cComponents; ++i) {
     if (pfr->pwComponents[i] == glyph) return true;
@@ -82,9 +66,7 @@ void DropComponent(FONTREC* pfr, WORD glyph) {
 BOOL PutGlyphTree(TEXTCALL* tc, WORD glyph, WORD code, ULONG depth, BOOL* sent) {
   BOOL empty = FALSE;
   *sent = FALSE;
-  // An empty glyph sends nothing: a blank code prints as it is, a component
-  // needs nothing, and any other code is a lost character.
-  if (pclPutTTCharDown(tc, glyph, code, &empty) == 0) return empty && (code == kComponentCode || IsBlankCode(code));
+  if (pclPutTTCharDown(tc, glyph, code, &empty) == 0) return empty;
   *sent = TRUE;
   ++tc->pdev->cDownloadedChars;
   const FONTREC* pfr = tc->pCurrent;

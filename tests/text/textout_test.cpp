@@ -695,17 +695,20 @@ TEST_F(TextOutTest, GlyphsEmptiedByDamagedLocationsAreLeftOutOfTheText) {
   const std::size_t loca = sfnt::Get32(file, entry + 8);
   file[loca + 4] = file[loca + 2];  // short locations: glyph 2 starts where glyph 1 does
   file[loca + 5] = file[loca + 3];
-  Start(TextRecord(1));
-  FONTOBJ* pfo = BuiltFont(file, "emptyloca.ttf");
-  ASSERT_NE(pfo, nullptr);
-  ASSERT_TRUE(Print(pfo, u"ABA"));
-  // The job is read back with the font checks: every code of the text was
-  // downloaded.
-  Finish();
-  for (const pxldump::Operator* c : job_.All(Op::ReadChar)) EXPECT_NE(CharCode(c), 'A');
-  const Ops texts = job_.All(Op::Text);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(TextCodes(texts[0]), (std::vector<double>{'B'}));
+  for (BYTE mode : {0, 1}) {
+    SCOPED_TRACE(mode ? "TrueType" : "bitmap");
+    Start(TextRecord(mode));
+    FONTOBJ* pfo = BuiltFont(file, "emptyloca.ttf");
+    ASSERT_NE(pfo, nullptr);
+    ASSERT_TRUE(Print(pfo, u"ABA"));
+    // The job is read back with the font checks: every code of the text
+    // was downloaded.
+    Finish();
+    for (const pxldump::Operator* c : job_.All(Op::ReadChar)) EXPECT_NE(CharCode(c), 'A');
+    const Ops texts = job_.All(Op::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(TextCodes(texts[0]), (std::vector<double>{'B'}));
+  }
 }
 
 TEST_F(TextOutTest, FailedAllocationsLoseCharactersButNeverTheJob) {

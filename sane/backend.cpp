@@ -117,16 +117,48 @@ void LoadStrings() {
   }
 }
 
-void UseDevice(const std::string& path) {
-  setenv(("MFP_COM" + std::to_string(kPortSlot)).c_str(), path.c_str(), 1);
+// MFP_COM1 as the process had it before the backend pointed it at a
+// device; sane_exit puts it back.
+struct SavedVariable {
+  bool saved = false;
+  bool present = false;
+  std::string value;
+};
+SavedVariable g_savedSlot;
+
+const std::string& SlotVariable() {
+  static const std::string name = "MFP_COM" + std::to_string(kPortSlot);
+  return name;
 }
 
-// The device a COM port name stands for, as the platform resolves it.
-std::string ComPath(int n) {
-  const std::string variable = "MFP_COM" + std::to_string(n);
-  if (const char* path = std::getenv(variable.c_str()); path && *path) return path;
-  return "/dev/ttyS" + std::to_string(n - 1);
+void UseDevice(const std::string& path) {
+  if (!g_savedSlot.saved) {
+    const char* value = std::getenv(SlotVariable().c_str());
+    g_savedSlot = SavedVariable{true, value != nullptr, value ? value : ""};
+  }
+  setenv(SlotVariable().c_str(), path.c_str(), 1);
 }
+
+void RestoreSlot() {
+  if (!g_savedSlot.saved) return;
+  if (g_savedSlot.present) setenv(SlotVariable().c_str(), g_savedSlot.value.c_str(), 1);
+  else unsetenv(SlotVariable().c_str());
+  g_savedSlot = SavedVariable{};
+}
+
+// The devices COM1..COM4 stand for, as the platform resolves them, taken
+// when the backend starts: while it runs, MFP_COM1 names its current device.
+std::string g_comPaths[4];
+
+void TakeComPaths() {
+  for (int n = 1; n <= 4; ++n) {
+    const std::string variable = "MFP_COM" + std::to_string(n);
+    const char* path = std::getenv(variable.c_str());
+    g_comPaths[n - 1] = path && *path ? path : "/dev/ttyS" + std::to_string(n - 1);
+  }
+}
+
+std::string ComPath(int n) { return g_comPaths[n - 1]; }
 
 // A device name as the front end gives it (with or without "mfp:") turned
 // into a path; empty when it names nothing this backend knows.
@@ -222,6 +254,7 @@ MFP_EXPORT SANE_Status sane_mfp_init(SANE_Int* version_code, SANE_Auth_Callback)
   g_scanLink.pixelFlavor = kFlavorVanilla;  // 1 = black, as SANE's lineart is
   SetScanMessageFunction(KeepMessage);
   LoadStrings();
+  TakeComPaths();
   g_initialised = true;
   return SANE_STATUS_GOOD;
 }
@@ -233,6 +266,7 @@ MFP_EXPORT void sane_mfp_exit() {
   g_devices.clear();
   g_deviceList.clear();
   SetScanMessageFunction(nullptr);
+  RestoreSlot();
   g_initialised = false;
 }
 

@@ -29,8 +29,9 @@ void sane_mfp_cancel(SANE_Handle handle);
 namespace {
 
 using sanetest::Machine;
+using sanetest::WriteFile;
 
-class Api : public sanetest::SaneTest {
+class SaneApi : public sanetest::SaneTest {
  protected:
   void Init() {
     setenv("SANE_CONFIG_DIR", conf.c_str(), 1);
@@ -114,7 +115,7 @@ class Api : public sanetest::SaneTest {
 
 // Every descriptor is well formed, every value its constraint allows can be
 // set and read back, and values outside it are brought inside or refused.
-TEST_F(Api, EveryOptionDescriptorAndValue) {
+TEST_F(SaneApi, EveryOptionDescriptorAndValue) {
   StartMachine(Machine{});
   Open();
   const SANE_Option_Descriptor* count = sane_mfp_get_option_descriptor(handle, 0);
@@ -229,7 +230,7 @@ TEST_F(Api, EveryOptionDescriptorAndValue) {
 
 // The paper, the scan area and the resolution agree with each other and
 // with the picture's size.
-TEST_F(Api, PaperAreaAndResolutionGiveThePictureSize) {
+TEST_F(SaneApi, PaperAreaAndResolutionGiveThePictureSize) {
   StartMachine(Machine{});
   Open();
   SANE_Int info = 0;
@@ -274,7 +275,7 @@ TEST_F(Api, PaperAreaAndResolutionGiveThePictureSize) {
 
 // Pages scanned at each resolution have the announced size, read in any
 // piece size; the picture is not blank and its padding bits are clear.
-TEST_F(Api, PagesReadOutWithTheAnnouncedSize) {
+TEST_F(SaneApi, PagesReadOutWithTheAnnouncedSize) {
   StartMachine(Machine{});
   Open();
   for (SANE_Word resolution : {100, 200, 300}) {
@@ -309,7 +310,7 @@ TEST_F(Api, PagesReadOutWithTheAnnouncedSize) {
 
 // A page cancelled as it starts stops after the next frame, not at the end
 // of the page, and the next scan gets the whole page.
-TEST_F(Api, CancelStopsAtTheNextFrameAndThePortStaysUsable) {
+TEST_F(SaneApi, CancelStopsAtTheNextFrameAndThePortStaysUsable) {
   Machine machine;
   machine.scanner.frameSize = 256;
   machine.keepLog = true;
@@ -341,7 +342,7 @@ TEST_F(Api, CancelStopsAtTheNextFrameAndThePortStaysUsable) {
 
 // Feeder pages until the feeder is empty, then SANE_STATUS_NO_DOCS; the
 // flatbed gives one page per batch.
-TEST_F(Api, FeederEndsWithNoDocuments) {
+TEST_F(SaneApi, FeederEndsWithNoDocuments) {
   Machine machine;
   machine.feeder = true;
   StartMachine(machine);
@@ -368,7 +369,7 @@ TEST_F(Api, FeederEndsWithNoDocuments) {
 
 // A jam, a silent machine and a refused or failed page each give their
 // status, and once the machine is well again the same handle scans.
-TEST_F(Api, MachineFailuresGiveTheirStatusAndThePortStaysUsable) {
+TEST_F(SaneApi, MachineFailuresGiveTheirStatusAndThePortStaysUsable) {
   Machine machine;
   machine.jam = true;
   machine.scanner.frameSize = 256;
@@ -403,7 +404,7 @@ TEST_F(Api, MachineFailuresGiveTheirStatusAndThePortStaysUsable) {
 
 // The machine's error codes for a refused scan and for a page that ended
 // badly.
-TEST_F(Api, MachineErrorCodesMapToStatuses) {
+TEST_F(SaneApi, MachineErrorCodesMapToStatuses) {
   struct Case {
     int refuse;
     int end;
@@ -438,7 +439,7 @@ TEST_F(Api, MachineErrorCodesMapToStatuses) {
 
 // Device names: a wrong path is refused and leaves nothing open; the listed
 // device is the configured one; a second open is busy.
-TEST_F(Api, DeviceNamesAndTheDeviceList) {
+TEST_F(SaneApi, DeviceNamesAndTheDeviceList) {
   StartMachine(Machine{});
   Init();
   SANE_Handle h = nullptr;
@@ -457,6 +458,34 @@ TEST_F(Api, DeviceNamesAndTheDeviceList) {
   std::vector<SANE_Byte> page;
   ScanOnePage(&page);
   sane_mfp_cancel(handle);
+}
+
+// With the COM ports searched, the machine is listed under the port that
+// plays it, every time the list is asked for, and opens by that name.
+TEST_F(SaneApi, ComPortSearch) {
+  StartMachine(Machine{});
+  WriteFile(conf + "/mfp.conf", "search-com yes\nread-timeout 100\nstart-wait 30\n");
+  for (int n = 1; n <= 4; ++n)
+    setenv(("MFP_COM" + std::to_string(n)).c_str(), n == 3 ? device.c_str() : "/nonexistent", 1);
+  Init();
+  for (int round = 0; round < 2; ++round) {
+    const SANE_Device** list = nullptr;
+    ASSERT_EQ(sane_mfp_get_devices(&list, SANE_FALSE), SANE_STATUS_GOOD);
+    ASSERT_NE(list[0], nullptr);
+    EXPECT_STREQ(list[0]->name, "COM3");
+    EXPECT_EQ(list[1], nullptr);
+  }
+  ASSERT_EQ(sane_mfp_open("mfp:COM3", &handle), SANE_STATUS_GOOD);
+  std::vector<SANE_Byte> page;
+  ScanOnePage(&page);
+  sane_mfp_cancel(handle);
+  sane_mfp_close(handle);
+  handle = nullptr;
+  sane_mfp_exit();
+  initialised = false;
+  // The backend leaves the process's port variables as it found them.
+  EXPECT_STREQ(std::getenv("MFP_COM1"), "/nonexistent");
+  for (int n = 1; n <= 4; ++n) unsetenv(("MFP_COM" + std::to_string(n)).c_str());
 }
 
 }  // namespace

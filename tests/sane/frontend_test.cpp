@@ -80,7 +80,7 @@ bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-class Frontend : public sanetest::SaneTest {
+class SaneFrontend : public sanetest::SaneTest {
  protected:
   void SetUp() override {
     SaneTest::SetUp();
@@ -95,7 +95,7 @@ class Frontend : public sanetest::SaneTest {
   }
 };
 
-TEST_F(Frontend, ScanimageListsTheMachine) {
+TEST_F(SaneFrontend, ScanimageListsTheMachine) {
   StartMachine(Machine{});
   std::string text;
   ASSERT_EQ(Run("scanimage -L", &text), 0) << text;
@@ -104,7 +104,7 @@ TEST_F(Frontend, ScanimageListsTheMachine) {
 }
 
 // scanimage's pictures are mfpscanctl's, pixel for pixel.
-TEST_F(Frontend, ScanimagePicturesEqualMfpscanctls) {
+TEST_F(SaneFrontend, ScanimagePicturesEqualMfpscanctls) {
   StartMachine(Machine{});
   struct Case {
     const char* format;
@@ -144,7 +144,7 @@ TEST_F(Frontend, ScanimagePicturesEqualMfpscanctls) {
 
 // scanimage's own thorough test of a backend: option descriptors, every
 // value, reads of every size, cancels.
-TEST_F(Frontend, ScanimageSelfTestPasses) {
+TEST_F(SaneFrontend, ScanimageSelfTestPasses) {
   StartMachine(Machine{});
   std::string text;
   EXPECT_EQ(Run(Scanimage("-T"), &text), 0) << text;
@@ -153,7 +153,7 @@ TEST_F(Frontend, ScanimageSelfTestPasses) {
 
 // --batch with the feeder: pages until the machine reports the feeder
 // empty, then scanimage ends the batch cleanly.
-TEST_F(Frontend, BatchFromTheFeederEndsWhenItIsEmpty) {
+TEST_F(SaneFrontend, BatchFromTheFeederEndsWhenItIsEmpty) {
   Machine machine;
   machine.feeder = true;
   machine.keepLog = true;
@@ -185,7 +185,7 @@ TEST_F(Frontend, BatchFromTheFeederEndsWhenItIsEmpty) {
 
 // A jam, a silent machine and a wrong device each end scanimage with their
 // message, and the next scan works.
-TEST_F(Frontend, FailuresReachScanimageAndTheNextScanWorks) {
+TEST_F(SaneFrontend, FailuresReachScanimageAndTheNextScanWorks) {
   StartMachine(Machine{});
   std::string text;
   SetStatus(false, true);
@@ -211,7 +211,7 @@ TEST_F(Frontend, FailuresReachScanimageAndTheNextScanWorks) {
 // The installed layout (staged under a private root): the dll backend finds
 // the backend through dll.d, and the backend finds its platform library and
 // texts in its mfp/ folder.
-TEST_F(Frontend, InstalledBackendScans) {
+TEST_F(SaneFrontend, InstalledBackendScans) {
   StartMachine(Machine{});
   const std::string root = dir + "/root";
   std::string text;
@@ -234,7 +234,7 @@ TEST_F(Frontend, InstalledBackendScans) {
 
 // saned on 127.0.0.1 serves the backend; scanimage reaches it through SANE's
 // net backend and gets the same picture as directly.
-TEST_F(Frontend, SanedServesTheBackendOverTheNetwork) {
+TEST_F(SaneFrontend, SanedServesTheBackendOverTheNetwork) {
   if (!Installed("saned") && access("/usr/sbin/saned", X_OK) != 0)
     GTEST_SKIP() << "saned is not installed (Debian package sane-utils)";
   if (access("/usr/lib/x86_64-linux-gnu/sane/libsane-net.so.1", F_OK) != 0 &&

@@ -10,6 +10,8 @@
 #include <sane/sane.h>
 
 #include <atomic>
+#include <new>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -233,7 +235,13 @@ void ScanOnWorker(Session* s) {
   // Bits past the last pixel of a row are cleared: they are no picture.
   const DWORD spare = static_cast<DWORD>(row) * 8 - image.width;
   const BYTE lastMask = static_cast<BYTE>(0xFF << spare);
-  s->page.resize(row * image.height);
+  try {
+    s->page.resize(row * image.height);
+  } catch (const std::bad_alloc&) {
+    FreeScanImage();
+    s->result = SANE_STATUS_NO_MEM;
+    return;
+  }
   for (DWORD y = 0; y < image.height; ++y) {
     BYTE* out = s->page.data() + y * row;
     std::memcpy(out, image.bits + static_cast<size_t>(y) * image.stride, row);
@@ -249,6 +257,7 @@ MFP_EXPORT SANE_Status sane_mfp_init(SANE_Int* version_code, SANE_Auth_Callback)
   if (version_code) *version_code = SANE_VERSION_CODE(SANE_CURRENT_MAJOR, 0, 1);
   g_config = MfpConfig{};
   ReadMfpConfig(&g_config);
+  g_portTimeouts = kLinkTimeouts;
   if (g_config.readTimeoutMs) g_portTimeouts.readConstant = g_config.readTimeoutMs;
   g_scanLink.startWaitMs = g_config.startWaitMs;
   g_scanLink.pixelFlavor = kFlavorVanilla;  // 1 = black, as SANE's lineart is
@@ -275,25 +284,36 @@ MFP_EXPORT SANE_Status sane_mfp_get_devices(const SANE_Device*** device_list, SA
   if (!device_list) return SANE_STATUS_INVAL;
   // While a page is scanned the link is busy: the last list stands.
   if (!g_session || g_session->state != State::kScanning) {
-    g_devices.clear();
-    std::vector<std::string> paths;
-    for (const std::string& path : g_config.devices) {
-      if (Probe(path, kProbeEmptyReads) != kScanNoAnswer) AddDevice(path);
-    }
-    if (g_config.searchCom) {
-      for (int n = 1; n <= 4; ++n) {
-        const std::string path = ComPath(n);
-        bool listed = false;
-        for (const DeviceEntry& d : g_devices) listed = listed || d.name == path;
-        if (!listed && Probe(path, kProbeEmptyReads) != kScanNoAnswer) AddDevice("COM" + std::to_string(n));
+    try {
+      g_devices.clear();
+      for (const std::string& path : g_config.devices) {
+        if (Probe(path, kProbeEmptyReads) != kScanNoAnswer) AddDevice(path);
       }
+      if (g_config.searchCom) {
+        for (int n = 1; n <= 4; ++n) {
+          const std::string path = ComPath(n);
+          bool listed = false;
+          for (const DeviceEntry& d : g_devices) listed = listed || d.name == path;
+          if (!listed && Probe(path, kProbeEmptyReads) != kScanNoAnswer) AddDevice("COM" + std::to_string(n));
+        }
+      }
+      g_deviceList.clear();
+      g_deviceList.reserve(g_devices.size() + 1);
+      for (DeviceEntry& d : g_devices) {
+        d.device = SANE_Device{d.name.c_str(), "Tavoro", "Z4100/Z4200", "multi-function peripheral"};
+        g_deviceList.push_back(&d.device);
+      }
+      g_deviceList.push_back(nullptr);
+    } catch (const std::bad_alloc&) {
+      g_devices.clear();
+      g_deviceList.clear();
+      return SANE_STATUS_NO_MEM;
     }
-    g_deviceList.clear();
-    for (DeviceEntry& d : g_devices) {
-      d.device = SANE_Device{d.name.c_str(), "Tavoro", "Z4100/Z4200", "multi-function peripheral"};
-      g_deviceList.push_back(&d.device);
-    }
-    g_deviceList.push_back(nullptr);
+  }
+  static const SANE_Device* const kNone[] = {nullptr};
+  if (g_deviceList.empty()) {
+    *device_list = const_cast<const SANE_Device**>(kNone);
+    return SANE_STATUS_GOOD;
   }
   *device_list = g_deviceList.data();
   return SANE_STATUS_GOOD;
@@ -391,8 +411,12 @@ MFP_EXPORT SANE_Status sane_mfp_start(SANE_Handle handle) {
   s->params = ParametersOf(s->values);
   g_scanLink.progress = OnFrame;
   g_scanLink.progressContext = s;
+  try {
+    s->worker = std::thread(ScanOnWorker, s);
+  } catch (const std::system_error&) {
+    return SANE_STATUS_NO_MEM;
+  }
   s->state = State::kScanning;
-  s->worker = std::thread(ScanOnWorker, s);
   return SANE_STATUS_GOOD;
 }
 

@@ -113,6 +113,31 @@ TEST_F(MfpctlTool, AreaFilesAreOwnerOnlyAndOnlyRegularFilesAreRead) {
   EXPECT_NE(r.output.find("cannot read " + oneTouch + ": not a regular file"), std::string::npos) << r.output;
 }
 
+// A byte damaged on the line passes the link unnoticed; --verify reads the
+// areas again and finds it: a download saves nothing, an upload fails.
+TEST_F(MfpctlTool, VerifyFindsADamagedByte) {
+  config_.faults = {{kFaultDamageByte, 0, 0, 2000}};  // inside the One Touch area's data
+  Start();
+  RunResult r = RunTool(DeviceOption() + " --no-progress --verify download " + folder_ + "/dl");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("the One Touch area read again differs at byte"), std::string::npos) << r.output;
+  EXPECT_TRUE(ReadWhole(folder_ + "/dl/onetouch.bin").empty());
+  // The fault was once; the next download reads the same twice.
+  r = RunTool(DeviceOption() + " --no-progress --verify download " + folder_ + "/dl");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("verified"), std::string::npos) << r.output;
+  // Damage in the reading back after an upload (the offset counts every
+  // byte the machine sent since it started).
+  const DWORD sent = static_cast<DWORD>(SimGetStats(sim_).bytesOut);
+  SimSetFaults(sim_, {{kFaultDamageByte, 0, 0, sent + 6000}});
+  r = RunTool(DeviceOption() + " --no-progress --verify upload " + folder_ + "/dl");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("--verify: "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("upload again"), std::string::npos) << r.output;
+  r = RunTool("--help");
+  EXPECT_NE(r.output.find("--verify"), std::string::npos);
+}
+
 TEST_F(MfpctlTool, FailuresGiveTheMessageAndANonZeroExit) {
   config_.faults = {{kFaultBadEndMark, 0xC4, 20}};  // fails inside the Speed Dial area
   Start();

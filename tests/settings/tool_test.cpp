@@ -203,4 +203,25 @@ TEST_F(MfpsetTool, UploadMergesTheFilesSettingsIntoTheMachinesBlocks) {
   EXPECT_EQ(file[kFileB + 36], 90);
 }
 
+// --verify reads the areas again: a byte damaged on the line during a
+// download leaves the file as it was; an undamaged upload is confirmed.
+TEST_F(MfpsetTool, VerifyFindsADamagedByteAndConfirmsAGoodTransfer) {
+  SimConfig config;
+  SimDefaultImage(&config.image);
+  config.faults = {{kFaultDamageByte, 0, 0, 2000}};
+  std::string error;
+  Simulator* sim = SimCreate(config, &error);
+  ASSERT_NE(sim, nullptr) << error;
+  ASSERT_TRUE(SimStart(sim));
+  const ToolRun damaged = RunTool("--verify --device " + SimDevicePath(sim) + " download " + path_);
+  const std::vector<BYTE> afterDamage = FileBytes(path_);
+  const ToolRun upload = RunTool("--verify --device " + SimDevicePath(sim) + " upload " + path_);
+  SimDestroy(sim);
+  EXPECT_EQ(damaged.status, 4) << damaged.output;
+  EXPECT_NE(damaged.output.find("the One Touch area read again differs"), std::string::npos) << damaged.output;
+  EXPECT_EQ(afterDamage, before_);
+  EXPECT_EQ(upload.status, 0) << upload.output;
+  EXPECT_NE(upload.output.find("verified"), std::string::npos) << upload.output;
+}
+
 }  // namespace

@@ -336,4 +336,21 @@ TEST_F(DirectoryTool, HostileFilesAndTextsAreRefusedOrEscaped) {
   chmod(file_.c_str(), 0600);
 }
 
+// --verify reads the areas again: a byte damaged on the line during a
+// download is found and nothing is saved; the next download is confirmed.
+TEST_F(DirectoryTool, VerifyFindsADamagedByte) {
+  config_.faults = {{kFaultDamageByte, 0, 0, 2000}};
+  Start();
+  RunResult r = Run(Device() + " --verify --no-progress download " + file_);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("the One Touch area read again differs"), std::string::npos) << r.output;
+  EXPECT_TRUE(File().empty());
+  r = Run(Device() + " --verify --no-progress download " + file_);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("verified"), std::string::npos) << r.output;
+  r = Run(Device() + " --verify --no-progress get " + file_ + " speeddial");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("verified"), std::string::npos) << r.output;
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "setuplink/tables.h"
 #include "setuplink/texts.h"
 #include "setuplink/transfer.h"
+#include "setuplink/verify.h"
 #include "textbar.h"
 #include "user/automation.h"
 #include "user/msgbox.h"
@@ -30,6 +31,7 @@ struct Options {
   int comNumber = 2;     // COM2, 38400 baud: the setup utility's defaults
   DWORD baud = 38400;
   bool progress = true;
+  bool verify = false;  // read the areas a second time and compare
 };
 
 TextBar g_bar{stderr, "", false};
@@ -51,6 +53,12 @@ void Usage(std::FILE* out) {
       "  --device PATH    the device that plays the chosen COM port (else MFP_COMn,\n"
       "                   else /dev/ttyS<n-1>)\n"
       "  --no-progress    no progress bar\n"
+      "  --verify         after download, upload, get-area and put-area, read the\n"
+      "                   areas a second time and compare, since the link has no\n"
+      "                   checksum: a download or get-area then takes about twice\n"
+      "                   as long, an upload or put-area a download's time more\n"
+      "                   (some 5 s at 38400 baud for everything); a difference\n"
+      "                   exits 1, and a download saves nothing\n"
       "  --help           show this text\n"
       "\n"
       "commands:\n"
@@ -105,6 +113,26 @@ int ConnectOrReport(const Options& options) {
   return kExitConnect;
 }
 
+// With --verify, reads the areas of `scope` again and compares them with
+// what the transfer moved; reports a difference. True when they match or
+// no check was asked for.
+bool Verified(const Options& options, VerifyScope scope, bool upload) {
+  if (!options.verify) return true;
+  VerifyResult r{};
+  if (VerifyAreas(scope, &r)) {
+    std::fprintf(stderr, "mfpctl: verified: the machine's areas read again match\n");
+    return true;
+  }
+  if (r.readFailed)
+    std::fprintf(stderr, "mfpctl: --verify: reading the %s area again failed\n", r.area);
+  else
+    std::fprintf(stderr, "mfpctl: --verify: the %s area read again differs at byte %u: a byte was damaged on the line\n",
+                 r.area, r.offset);
+  std::fprintf(stderr, upload ? "mfpctl: the machine may hold a damaged byte: upload again\n"
+                              : "mfpctl: nothing was saved: download again\n");
+  return false;
+}
+
 // Says which steps of a failed transfer were completed and what became of
 // the rest.
 void ReportFailure() {
@@ -147,7 +175,9 @@ int CommandDownload(const Options& options, const std::string& folder) {
   }
   if (int status = ConnectOrReport(options)) return status;
   const int ok = DownloadAll(nullptr);
+  const bool verified = !ok || Verified(options, kVerifyAll, false);
   ClosePort();
+  if (!verified) return kExitTransfer;
   const int saved = SaveDownload(folder);
   if (!ok) {
     ReportFailure();
@@ -173,11 +203,13 @@ int CommandUpload(const Options& options, const std::string& folder) {
   }
   if (int status = ConnectOrReport(options)) return status;
   const int ok = UploadAll(nullptr);
+  const bool verified = !ok || Verified(options, kVerifyAll, true);
   ClosePort();
   if (!ok) {
     ReportFailure();
     return kExitTransfer;
   }
+  if (!verified) return kExitTransfer;
   if (!(g_transferReport.stepsDone & (1u << kStepFinishUpload)))
     std::fprintf(stderr, "mfpctl: note: the machine did not confirm the end of the upload\n");
   return kExitOk;
@@ -196,11 +228,13 @@ int CommandArea(const Options& options, bool put, ListView view, const std::stri
   }
   if (int status = ConnectOrReport(options)) return status;
   const int ok = put ? UploadArea(nullptr, view) : DownloadArea(nullptr, view);
+  const bool verified = !ok || Verified(options, view == kListSpeedDial ? kVerifySpeedDial : kVerifyOneTouch, put);
   ClosePort();
   if (!ok) {
     ReportFailure();
     return kExitTransfer;
   }
+  if (!verified) return kExitTransfer;
   if (!put && !WriteAreaFile(folder, file.name, file.data, file.size, &error)) {
     std::fprintf(stderr, "mfpctl: %s\n", error.c_str());
     return kExitTransfer;
@@ -271,6 +305,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--no-progress") {
       options.progress = false;
+      continue;
+    }
+    if (arg == "--verify") {
+      options.verify = true;
       continue;
     }
     if (i + 1 >= argc) {

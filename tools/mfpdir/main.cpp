@@ -27,6 +27,7 @@
 #include "setuplink/connect.h"
 #include "setuplink/feedback.h"
 #include "setuplink/tables.h"
+#include "setuplink/verify.h"
 #include "tool.h"
 #include "user/automation.h"
 #include "user/msgbox.h"
@@ -53,6 +54,11 @@ void Usage(std::FILE* out) {
       "                   /dev/ttyS<n-1>)\n"
       "  --backup PATH    the backup file (default KORDARIMO.BAK beside mfpdir)\n"
       "  --yes            answer Yes when a key's Group or entry would be overwritten\n"
+      "  --verify         after download, upload, get and put of areas, read the\n"
+      "                   areas a second time and compare, since the link has no\n"
+      "                   checksum: a download then takes about twice as long, an\n"
+      "                   upload a download's time more (some 5 s at 38400 baud);\n"
+      "                   a difference exits 1, and a download saves nothing\n"
       "  --no-progress    no progress bar\n"
       "  --help           show this text\n"
       "\n"
@@ -156,6 +162,22 @@ int ConnectMachine(const Connection& c) {
   return kExitConnect;
 }
 
+// With --verify, reads the areas of `scope` again and compares them with
+// what the transfer moved; reports a difference. True when they match or
+// no check was asked for.
+bool Verified(VerifyScope scope, bool upload) {
+  if (!g_run.verify) return true;
+  VerifyResult r{};
+  if (VerifyAreas(scope, &r)) {
+    Complain("verified: the machine's areas read again match");
+    return true;
+  }
+  if (r.readFailed) Complain("--verify: reading the %s area again failed", r.area);
+  else Complain("--verify: the %s area read again differs at byte %u: a byte was damaged on the line", r.area, r.offset);
+  Complain(upload ? "the machine may hold a damaged byte: upload again" : "nothing was saved: download again");
+  return false;
+}
+
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // The machine's 900 bytes after the hundredth Speed Dial record, which no
@@ -190,11 +212,13 @@ int CommandDownload(const Connection& c) {
   if (FileExists(g_filePath) && !OpenFile(g_filePath)) return kExitFile;
   if (int status = ConnectMachine(c)) return status;
   const int ok = DownloadAll(nullptr);
+  const bool verified = !ok || Verified(kVerifyAll, false);
   ClosePort();
   if (!ok) {
     Complain("nothing was written to %s", g_filePath.c_str());
     return kExitTransfer;
   }
+  if (!verified) return kExitTransfer;
   g_dataPresent = true;
   RefreshDerivedSettings();
   DecodeMachineName(&g_machineInfo, g_storedBlockC);
@@ -210,8 +234,9 @@ int CommandUpload(const Connection& c) {
   // The data file keeps 100 Speed Dial records; the machine's bytes after
   // them are read first so that the upload gives them back unchanged.
   const int ok = FetchSpeedDialTail() && UploadAll(nullptr);
+  const bool verified = !ok || Verified(kVerifyAll, true);
   ClosePort();
-  if (!ok) return kExitTransfer;
+  if (!ok || !verified) return kExitTransfer;
   std::printf("uploaded %s\n", g_filePath.c_str());
   return kExitOk;
 }
@@ -238,8 +263,9 @@ int CommandArea(const Connection& c, bool put, const Arguments& a) {
   } else {
     ok = DownloadArea(nullptr, view);
   }
+  const bool verified = !ok || index >= 0 || Verified(view == kListSpeedDial ? kVerifySpeedDial : kVerifyOneTouch, put);
   ClosePort();
-  if (!ok) return kExitTransfer;
+  if (!ok || !verified) return kExitTransfer;
   if (put) return kExitOk;
   // What came from the machine may no longer belong in a Group.
   if (index >= 0) ApplyGroupRuleToRecord(view, index);
@@ -322,6 +348,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--yes") {
       g_run.yes = true;
+      continue;
+    }
+    if (arg == "--verify") {
+      g_run.verify = true;
       continue;
     }
     if (i + 1 >= argc) {

@@ -21,7 +21,8 @@ struct Arguments {
 
 // Global settings of one run.
 struct RunSettings {
-  bool yes = false;  // answer Yes to the overwrite warnings
+  bool yes = false;     // answer Yes to the overwrite warnings
+  bool verify = false;  // read the areas a second time after a transfer and compare
 };
 extern RunSettings g_run;
 

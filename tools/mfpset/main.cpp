@@ -21,6 +21,7 @@
 #include "setuplink/feedback.h"
 #include "setuplink/tables.h"
 #include "setuplink/transfer.h"
+#include "setuplink/verify.h"
 #include "user/automation.h"
 #include "user/msgbox.h"
 
@@ -32,6 +33,7 @@ struct Options {
   bool showSecrets = false;
   int comNumber = 0;  // 0: the data file's port
   DWORD baud = 0;     // 0: the data file's speed
+  bool verify = false;  // read the areas a second time after a transfer and compare
 };
 
 void Usage(std::FILE* out) {
@@ -57,6 +59,11 @@ void Usage(std::FILE* out) {
       "                   remote); they are hidden otherwise\n"
       "  --yes            answer Yes when an access number is already another\n"
       "                   section's: that section loses it and its counter\n"
+      "  --verify         after download and upload, read every area a second time\n"
+      "                   and compare, since the link has no checksum: a download\n"
+      "                   then takes about twice as long, an upload a download's\n"
+      "                   time more (some 5 s at 38400 baud); a difference exits 4,\n"
+      "                   and a download saves nothing\n"
       "  --port COMn      COM1..COM4 (default: the file's, COM2 for a new file)\n"
       "  --speed BAUD     19200 or 38400 (default: the file's)\n"
       "  --device PATH    the device that plays the chosen COM port\n"
@@ -146,12 +153,33 @@ int CommandSet(const std::string& path, const std::vector<std::string>& assignme
   return SaveFile(path) ? kExitOk : kExitUsage;
 }
 
+// With --verify, reads every area again and compares it with what the
+// transfer moved; reports a difference. True when they match or no check
+// was asked for.
+bool Verified(const Options& options, bool upload) {
+  if (!options.verify) return true;
+  VerifyResult r{};
+  if (VerifyAreas(kVerifyAll, &r)) {
+    std::fprintf(stderr, "mfpset: verified: the machine's areas read again match\n");
+    return true;
+  }
+  if (r.readFailed)
+    std::fprintf(stderr, "mfpset: --verify: reading the %s area again failed\n", r.area);
+  else
+    std::fprintf(stderr, "mfpset: --verify: the %s area read again differs at byte %u: a byte was damaged on the line\n",
+                 r.area, r.offset);
+  std::fprintf(stderr, upload ? "mfpset: the machine may hold a damaged byte: upload again\n"
+                              : "mfpset: nothing was saved: download again\n");
+  return false;
+}
+
 int CommandDownload(const Options& options, const std::string& path) {
   ResetMachineInfo();
   if (int status = ConnectOrReport(options)) return status;
   const int ok = DownloadAll(nullptr);
+  const bool verified = !ok || Verified(options, false);
   ClosePort();
-  if (!ok) return kExitTransfer;
+  if (!ok || !verified) return kExitTransfer;
   // What the utility does after a full download.
   RefreshDerivedSettings();
   DecodeMachineName(&g_machineInfo, g_storedBlockC);
@@ -163,8 +191,14 @@ int CommandUpload(const Options& options, const std::string& path) {
   InstallSettingsModel();
   if (int status = ConnectOrReport(options)) return status;
   const int ok = UploadAll(nullptr);
+  const bool verified = !ok || Verified(options, true);
   ClosePort();
   if (!ok) return kExitTransfer;
+  if (!verified) {
+    // The file still records the blocks as they were sent.
+    SaveFile(path);
+    return kExitTransfer;
+  }
   return SaveFile(path) ? kExitOk : kExitUsage;
 }
 
@@ -181,6 +215,8 @@ int main(int argc, char** argv) {
       return kExitOk;
     } else if (arg == "--secrets") {
       options.showSecrets = true;
+    } else if (arg == "--verify") {
+      options.verify = true;
     } else if (arg == "--yes") {
       g_overwriteAccessNumbers = true;
     } else if (arg == "--port" && hasValue) {

@@ -565,23 +565,12 @@ RECT BarArea(Window* w) {
 }
 
 bool BarClick(Window* w, ListState* s, POINT pt) {
-  if (!HasBar(w)) return false;
-  const RECT bar = BarArea(w);
-  if (!PtInRect(&bar, pt)) return false;
-  const int code = BarHit(bar, w->vscroll, pt);
-  if (code >= 0) ScrollTo(w, s, ScrollRequest(w->vscroll, code, 0));
-  else if (StartThumbDrag(bar, w->vscroll, pt, &s->drag)) SetCapture(w->handle);
-  return true;
+  return PressOnBar(w, BarArea(w), pt, &s->drag, [w, s](int top) { ScrollTo(w, s, top); });
 }
 
 // The mouse moves or lets go while the thumb is dragged.
 void DragThumb(Window* w, ListState* s, LPARAM lp, bool release) {
-  if (!s->drag.active) return;
-  ScrollTo(w, s, ThumbDragPos(BarArea(w), w->vscroll, GET_Y_LPARAM(lp), s->drag));
-  if (release) {
-    s->drag.active = false;
-    ReleaseCapture();
-  }
+  FollowThumb(BarArea(w), w->vscroll, lp, release, &s->drag, [w, s](int top) { ScrollTo(w, s, top); });
 }
 
 void ButtonDown(Window* w, ListState* s, WPARAM keys, LPARAM lp, bool right) {

@@ -89,6 +89,24 @@ int ThumbDragPos(RECT bar, const ScrollState& s, int y, const ThumbDrag& drag) {
   return s.min + static_cast<int>((at * span + room / 2) / room);
 }
 
+bool PressOnBar(Window* w, RECT bar, POINT pt, ThumbDrag* drag, const std::function<void(int)>& scrollTo) {
+  if (!HasBar(w) || !PtInRect(&bar, pt)) return false;
+  const int code = BarHit(bar, w->vscroll, pt);
+  if (code >= 0) scrollTo(ScrollRequest(w->vscroll, code, 0));
+  else if (StartThumbDrag(bar, w->vscroll, pt, drag)) SetCapture(w->handle);
+  return true;
+}
+
+void FollowThumb(RECT bar, const ScrollState& s, LPARAM lp, bool release, ThumbDrag* drag,
+                 const std::function<void(int)>& scrollTo) {
+  if (!drag->active) return;
+  scrollTo(ThumbDragPos(bar, s, GET_Y_LPARAM(lp), *drag));
+  if (release) {
+    drag->active = false;
+    ReleaseCapture();
+  }
+}
+
 int ScrollRequest(const ScrollState& s, int code, int thumb) {
   const int page = std::max(s.page, 1);
   switch (code) {

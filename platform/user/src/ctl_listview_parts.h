@@ -3,6 +3,7 @@
 // text measuring.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "user/commctrl.h"
@@ -59,6 +60,13 @@ bool StartThumbDrag(RECT bar, const ScrollState& s, POINT pt, ThumbDrag* drag);
 int ThumbDragPos(RECT bar, const ScrollState& s, int y, const ThumbDrag& drag);
 // The position a WM_VSCROLL request asks for, before clamping.
 int ScrollRequest(const ScrollState& s, int code, int thumb);
+// A press at `pt` on the control's bar at `bar`: an arrow or the track
+// scrolls through `scrollTo`, the thumb starts a drag with the mouse taken.
+// False when the press is not on the bar.
+bool PressOnBar(Window* w, RECT bar, POINT pt, ThumbDrag* drag, const std::function<void(int)>& scrollTo);
+// The mouse moves (or, with `release`, lets go) while the thumb is dragged.
+void FollowThumb(RECT bar, const ScrollState& s, LPARAM lp, bool release, ThumbDrag* drag,
+                 const std::function<void(int)>& scrollTo);
 // The position a turn of the mouse wheel asks for: three rows a notch.
 inline int WheelRequest(const ScrollState& s, WPARAM wp) {
   return s.pos - 3 * static_cast<int>(static_cast<short>(HIWORD(wp))) / 120;

@@ -105,6 +105,13 @@ TEST_F(MfpctlTool, AreaFilesAreOwnerOnlyAndOnlyRegularFilesAreRead) {
     ASSERT_EQ(stat((folder_ + "/dl/" + name).c_str(), &st), 0) << name;
     EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
   }
+  const std::string record = "umask 000; " + std::string(MFP_BIN_DIR) + "/mfpctl " + DeviceOption() +
+                             " read-record onetouch 1 " + folder_ + "/record.bin 2>&1";
+  ASSERT_EQ(std::system(record.c_str()), 0);
+  struct stat st {};
+  ASSERT_EQ(stat((folder_ + "/record.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 150);
   const std::string oneTouch = folder_ + "/dl/onetouch.bin";
   ASSERT_EQ(unlink(oneTouch.c_str()), 0);
   ASSERT_EQ(mkfifo(oneTouch.c_str(), 0600), 0);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "setuplink/texts.h"
 #include "setuplink/transfer.h"
 #include "setuplink/verify.h"
+#include "win/replace_file.h"
 #include "textbar.h"
 #include "user/automation.h"
 #include "user/msgbox.h"
@@ -271,11 +273,10 @@ int CommandRecord(const Options& options, bool write, ListView view, const char*
   if (!ok) return kExitTransfer;
   if (write) return kExitOk;
   if (path) {
-    std::FILE* f = std::fopen(path, "wb");
-    const bool done = f && std::fwrite(record, 1, size, f) == size;
-    if (f && std::fclose(f) != 0) return kExitTransfer;
-    if (!done) {
-      std::fprintf(stderr, "mfpctl: cannot write %s\n", path);
+    // Replaced in one step and owner-only, like the area files.
+    if (const int result = mfp::win::ReplaceFileWith(path, record, size)) {
+      std::fprintf(stderr, "mfpctl: cannot write %s: %s\n", path,
+                   result == ENOTSUP ? "not a regular file" : std::strerror(result));
       return kExitTransfer;
     }
     return kExitOk;

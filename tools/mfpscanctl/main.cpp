@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "scanlink/decode.h"
@@ -155,9 +156,7 @@ bool Parse(int argc, char** argv, Options* o, int* exitCode) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Options o;
   int exitCode = kExitUsage;
   if (!Parse(argc, argv, &o, &exitCode)) return exitCode;
@@ -202,4 +201,16 @@ int main(int argc, char** argv) {
   if (o.progress)
     std::fprintf(stderr, "wrote %s: %u x %u pixels at %u dpi\n", o.output.c_str(), page.width, page.height, page.dpi);
   return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A failed allocation is an error with its exit code, never an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("mfpscanctl: out of memory\n", stderr);
+    return kExitScan;
+  }
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "win/replace_file.h"
@@ -37,7 +38,12 @@ bool Replace(const std::string& path, const std::function<bool(std::FILE*)>& wri
           if (own >= 0) close(own);
           return false;
         }
-        bool ok = write(f);
+        bool ok = false;
+        try {
+          ok = write(f);
+        } catch (const std::bad_alloc&) {
+          errno = ENOMEM;  // the temporary file is removed, the old one kept
+        }
         const int writeError = errno;
         ok = std::fclose(f) == 0 && ok;
         if (!ok && errno == 0) errno = writeError ? writeError : EIO;

@@ -78,8 +78,8 @@ int ScanReceive(BYTE* buffer, DWORD count, DWORD* received) {
       *received = got;
       return 0;
     }
+    if (n == 0) break;
     got += n;
-    if (n < slice) break;  // the line went quiet
   }
   *received = got;
   return 1;

@@ -17,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_random.h"
 #include "parse.h"
 
 namespace {
+
+using fuzz::ReadFile;
+using fuzz::Random;
 
 void RunOne(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
@@ -61,23 +65,6 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   }
 }
 
-std::vector<std::uint8_t> ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// xorshift64*: the same mutations on every run.
-struct Random {
-  std::uint64_t s;
-  std::uint64_t Next() {
-    s ^= s >> 12;
-    s ^= s << 25;
-    s ^= s >> 27;
-    return s * 2685821657736338717ull;
-  }
-  std::size_t Below(std::size_t n) { return n ? static_cast<std::size_t>(Next() % n) : 0; }
-};
-
 // Bytes the reader gives meaning to: type, attribute and data tags, small
 // and edge lengths.
 constexpr std::uint8_t kTags[] = {0x00, 0x01, 0x20, 0x7F, 0x80, 0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC8, 0xC9,
@@ -92,12 +79,12 @@ void Mutate(std::vector<std::uint8_t>& b, Random& r) {
       case 1: b[at] = static_cast<std::uint8_t>(r.Next()); break;
       case 2: b[at] = kTags[r.Below(sizeof kTags)]; break;
       case 3: b.erase(b.begin() + static_cast<std::ptrdiff_t>(at),
-                      b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), at + 1 + r.Below(8))));
+                      b.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(b.size(), at + 1 + r.Below(8))));
         break;
       case 4: {
         // A piece of the job repeated elsewhere.
         const std::size_t from = r.Below(b.size());
-        const std::size_t n = std::min(b.size() - from, 1 + r.Below(32));
+        const std::size_t n = std::min<std::size_t>(b.size() - from, 1 + r.Below(32));
         const std::vector<std::uint8_t> piece(b.begin() + static_cast<std::ptrdiff_t>(from),
                                               b.begin() + static_cast<std::ptrdiff_t>(from + n));
         b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), piece.begin(), piece.end());

@@ -10,24 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz_random.h"
+
 namespace rcfuzz {
 
-// xorshift64*
-struct Random {
-  std::uint64_t s;
-  std::uint64_t Next() {
-    s ^= s >> 12;
-    s ^= s << 25;
-    s ^= s >> 27;
-    return s * 2685821657736338717ull;
-  }
-  std::uint32_t Below(std::uint64_t n) { return n ? static_cast<std::uint32_t>(Next() % n) : 0; }
-};
-
-inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using fuzz::Random;
+using fuzz::ReadFile;
 
 constexpr std::uint32_t kEdgeValues[] = {0, 1, 2, 3, 4, 8, 12, 16, 24, 32, 40, 0x7F, 0x80, 0xFF, 0x100,
                                          0x7FFF, 0x8000, 0xFFFF, 0x10000, 100000, 0x7FFFFFFF, 0x80000000u,

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_random.h"
 #include "image.h"
 #include "setupdata/datafile.h"
 #include "setupdata/machine_info.h"
@@ -35,6 +36,8 @@
 #include "win/module.h"
 
 namespace {
+
+using fuzz::Random;
 
 std::string g_path;  // where each input is put for the reader
 
@@ -104,23 +107,6 @@ std::vector<std::uint8_t> MachineFile() {
   return file;
 }
 
-std::vector<std::uint8_t> ReadWhole(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// xorshift64*: the same mutations on every run.
-struct Random {
-  std::uint64_t s;
-  std::uint64_t Next() {
-    s ^= s >> 12;
-    s ^= s << 25;
-    s ^= s >> 27;
-    return s * 2685821657736338717ull;
-  }
-  std::uint32_t Below(std::uint32_t n) { return n ? static_cast<std::uint32_t>(Next() % n) : 0; }
-};
-
 // Where mutations matter most: the signature and machine record, the
 // first bytes of every directory record (flags, kinds, lengths, Group
 // member words) and the settings blocks.
@@ -182,7 +168,7 @@ int main(int argc, char** argv) {
     first = 3;
   }
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
-  for (int i = first; i < argc; ++i) seeds.emplace_back(argv[i], ReadWhole(argv[i]));
+  for (int i = first; i < argc; ++i) seeds.emplace_back(argv[i], fuzz::ReadFile(argv[i]));
   if (seeds.empty()) seeds.emplace_back("the simulated machine's file", MachineFile());
   int status = 0;
   for (const auto& [name, original] : seeds) {

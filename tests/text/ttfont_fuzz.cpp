@@ -18,10 +18,14 @@
 #include <vector>
 
 #include "ddi/host.h"
+#include "fuzz_random.h"
 #include "renderer.h"
 #include "text.h"
 
 namespace {
+
+using fuzz::ReadFile;
+using fuzz::Random;
 
 // Codes tried on every font: ASCII, the code page's odd corner, a few
 // scripts, the private use area and the end of the plane.
@@ -68,23 +72,6 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   ForgetFonts(&dev);
   if (dev.pOutBuf) EngFreeMem(dev.pOutBuf);
 }
-
-std::vector<std::uint8_t> ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// xorshift64*: the same mutations on every run.
-struct Random {
-  std::uint64_t s;
-  std::uint64_t Next() {
-    s ^= s >> 12;
-    s ^= s << 25;
-    s ^= s >> 27;
-    return s * 2685821657736338717ull;
-  }
-  std::uint32_t Below(std::uint32_t n) { return n ? static_cast<std::uint32_t>(Next() % n) : 0; }
-};
 
 std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
   return at + 4 <= b.size() ? (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fixture.h"
+#include "gdi/printdc.h"
 #include "win/memory.h"
 
 namespace {
@@ -290,7 +291,8 @@ TEST_F(Input, WindowRegionsLimitHitTesting) {
 
 TEST_F(Input, TheDisplayContextAnswersTheScreensSize) {
   for (HDC hdc : {CreateICA("DISPLAY", nullptr, nullptr, nullptr), CreateDCA("DISPLAY", nullptr, nullptr, nullptr),
-                  CreateICW(u"display", nullptr, nullptr, nullptr), CreateICA(nullptr, "DISPLAY", nullptr, nullptr)}) {
+                  CreateICW(u"display", nullptr, nullptr, nullptr), CreateICA(nullptr, "DISPLAY", nullptr, nullptr),
+                  CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr)}) {
     ASSERT_NE(hdc, nullptr);
     EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(GetDeviceCaps(hdc, VERTRES), GetSystemMetrics(SM_CYSCREEN));

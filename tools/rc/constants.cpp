@@ -104,6 +104,7 @@ constexpr std::array kConstants = {
     Named{"VK_F2", 0x71}, Named{"VK_F3", 0x72}, Named{"VK_F4", 0x73}, Named{"VK_F5", 0x74},
     Named{"VK_F6", 0x75}, Named{"VK_F7", 0x76}, Named{"VK_F8", 0x77}, Named{"VK_F9", 0x78},
     Named{"VK_F10", 0x79}, Named{"VK_F11", 0x7A}, Named{"VK_F12", 0x7B},
+    Named{"VK_CAPITAL", 0x14}, Named{"VK_NUMLOCK", 0x90}, Named{"VK_SCROLL", 0x91},
 };
 
 }  // namespace

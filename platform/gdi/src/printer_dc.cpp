@@ -84,7 +84,9 @@ int PrinterCaps(Dc* dc, int index) {
 using namespace mfp;
 using namespace mfp::gdi;
 
-extern "C" HDC CreateDCW(LPCWSTR /*driver*/, LPCWSTR device, LPCWSTR /*port*/, const DEVMODEW* devmode) {
+extern "C" HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVMODEW* devmode) {
+  // "DISPLAY" is the screen, as CreateICW answers it.
+  if (mfp::gdi::IsDisplayDevice(driver, device)) return CreateICW(driver, device, port, devmode);
   if (!device || !*device) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

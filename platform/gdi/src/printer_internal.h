@@ -13,6 +13,10 @@
 
 namespace mfp::gdi {
 
+// "DISPLAY" as the driver, or as the device with no driver: the screen
+// (display_ic.cpp).
+bool IsDisplayDevice(LPCWSTR driver, LPCWSTR device);
+
 // An engine font object the DC made, kept so that text drawn again with the
 // same font reaches the driver as the same realization.
 struct CachedFont {

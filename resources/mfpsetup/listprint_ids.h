@@ -1,0 +1,2 @@
+// Ids of the setup utility's directory list printing texts.
+#pragma once

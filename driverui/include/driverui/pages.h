@@ -1,0 +1,21 @@
+// The document property pages of the driver's sheets.
+#pragma once
+
+#include "user/compstui.h"
+#include "user/prsht.h"
+#include "win/types.h"
+
+namespace pxlui {
+struct PAGECONTEXT;
+
+// Adds the four document pages (Setup, Paper, Quality, Device Option) to the
+// sheet through info->pfnComPropSheet with CPSFUNC_ADD_PROPSHEETPAGEW, keeping
+// the first page's handle in context->hFirstPage. Returns the number of pages
+// added, 0 when there are none, -1 on failure.
+LONG AddDocumentPages(PROPSHEETUI_INFO* info, PAGECONTEXT* context);
+
+// Fills up to `max` page records for a sheet shown with PropertySheetW
+// (DrvDocumentProperties with DM_PROMPT), each carrying `context` as lParam
+// and the data file as instance. Returns the number filled, 0 when none.
+int FillDocumentPages(PAGECONTEXT* context, PROPSHEETPAGEW* pages, int max);
+}  // namespace pxlui

@@ -9,6 +9,11 @@
 #include "setupdir/texts.h"
 #include "win/module.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 char g_documentPath[kDocumentPathLimit];
 char g_documentName[kDocumentPathLimit];
 bool g_dataPresent = false;
@@ -96,6 +101,13 @@ int SaveDocumentAs(HWND owner) {
   return WriteDataFile(g_documentPath);
 }
 
+int SetDocumentPath(LPCSTR path) {
+  if (!path || !*path || std::strlen(path) >= static_cast<size_t>(kDocumentPathLimit)) return 0;
+  std::snprintf(g_documentPath, sizeof g_documentPath, "%s", path);
+  SetDisplayNameFrom(path);
+  return 1;
+}
+
 void SetBackupFilePath(LPCSTR path) { g_backupOverride = path ? path : ""; }
 
 void BackupFilePath(char* path, int size) {
@@ -110,6 +122,22 @@ void BackupFilePath(char* path, int size) {
     folder.assign(program, length);
     const size_t slash = folder.find_last_of('/');
     folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+  }
+  if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
+    // The program's folder is not ours to write: the user's data folder.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (data && data[0] == '/') {
+      base = data;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+      base = std::string(home) + "/.local/share";
+      mkdir((std::string(home) + "/.local").c_str(), 0700);
+    }
+    if (!base.empty()) {
+      mkdir(base.c_str(), 0700);
+      folder = base + "/mfpsetup/";
+      mkdir(folder.c_str(), 0700);
+    }
   }
   std::snprintf(path, static_cast<size_t>(size), "%sKORDARIMO.BAK", folder.c_str());
 }

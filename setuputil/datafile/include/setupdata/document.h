@@ -46,8 +46,15 @@ int SaveDocument(HWND owner);
 // Save As: asks for a name, writes, and the display name becomes the new
 // file's. Returns the write's result, 0 when cancelled.
 int SaveDocumentAs(HWND owner);
+// Makes `path` the document's path and its file name the display name.
+// Returns 0 (nothing changed) when the path is empty or too long.
+int SetDocumentPath(LPCSTR path);
 
-// The backup file KORDARIMO.BAK in the executable's folder.
+// The backup file KORDARIMO.BAK: in the executable's folder when that
+// folder is writable, else in the user's own data folder ($XDG_DATA_HOME,
+// else ~/.local/share, then "mfpsetup/", created owner-only when missing):
+// an installed program's folder is read-only, and two users must not share
+// one backup.
 void BackupFilePath(char* path, int size);
 // Tests and command lines may keep the backup elsewhere (null: beside the
 // executable).

@@ -1,15 +1,18 @@
 // The engine's own drawing into bitmap surfaces (the raster-mode page).
-// Every routine works the same way: the area to mark is rasterised with Cairo
-// into an 8-bit coverage mask limited to the target, the surface and the clip;
-// then each covered pixel gets the 1-bit result of the raster operation on the
-// brush (P), the source (S) and the destination (D), gray levels being
-// halftoned with an 8 x 8 ordered pattern. Drawing on a device surface marks
-// nothing and succeeds, as the engine does for a surface it cannot see.
+// Every routine works the same way: the area to mark becomes horizontal spans
+// of pixels limited to the target, the surface and the clip (rectangles
+// directly, paths rasterised with Cairo, without antialiasing, into an 8-bit
+// coverage mask a band of rows at a time); then each span gets the 1-bit
+// result of the raster operation on the brush (P), the source (S) and the
+// destination (D), eight pixels at a time, gray levels being halftoned with an
+// 8 x 8 ordered pattern. Drawing on a device surface marks nothing and
+// succeeds, as the engine does for a surface it cannot see.
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ddi/objects.h"
@@ -51,18 +54,25 @@ int SourceGray(const SURFOBJ* src, XLATEOBJ* pxlo, LONG x, LONG y) {
 
 bool KnownFormat(ULONG f) { return f >= BMF_1BPP && f <= BMF_32BPP; }
 
-// The brush's bit at device pixel (x, y).
+// The bits of the brush over a row: the same byte everywhere for a solid
+// colour (the halftone repeats every 8 pixels, in step with the bytes), or
+// the pattern's pixels one by one.
 struct BrushSampler {
   int gray = 0;
   const EngineBrush* pattern = nullptr;
   POINTL org{0, 0};
 
   int Bit(LONG x, LONG y) const {
-    if (!pattern) return Halftone(gray, x, y);
     const SURFOBJ* p = pattern->pattern;
     const LONG w = p->sizlBitmap.cx, h = p->sizlBitmap.cy;
     const LONG px = ((x - org.x) % w + w) % w, py = ((y - org.y) % h + h) % h;
     return Halftone(SourceGray(p, pattern->xlate, px, py), x, y);
+  }
+  // The solid colour's bits for row y, pixel x at bit 7 - (x & 7).
+  BYTE SolidByte(LONG y) const {
+    BYTE b = 0;
+    for (int i = 0; i < 8; ++i) b = static_cast<BYTE>(b | (Halftone(gray, i, y) << (7 - i)));
+    return b;
   }
 };
 
@@ -82,70 +92,203 @@ BrushSampler SampleBrush(BRUSHOBJ* pbo, const POINTL* org) {
   return s;
 }
 
-// Coverage of the area to mark, for the box `box` of the target.
-struct Mask {
-  RECTL box{};
-  int stride = 0;
-  std::vector<BYTE> cov;
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-
-  ~Mask() {
-    if (cr) cairo_destroy(cr);
-    if (surface) cairo_surface_destroy(surface);
-  }
-};
-
 RECTL Intersect(const RECTL& a, const RECTL& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 bool Empty(const RECTL& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-// Sets up the mask over `area` (already in device pixels) of `pso`, clipped
-// by `pco`. FALSE when nothing can be marked.
-bool BeginMask(Mask& m, const SURFOBJ* pso, CLIPOBJ* pco, const RECTL& area) {
-  RECTL box = Intersect(area, {0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy});
-  if (pco && pco->iDComplexity != DC_TRIVIAL) box = Intersect(box, pco->rclBounds);
-  if (Empty(box)) return false;
-  m.box = box;
-  const int w = box.right - box.left, h = box.bottom - box.top;
-  m.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
-  if (m.stride <= 0) return false;
-  m.cov.assign(static_cast<std::size_t>(m.stride) * h, 0);
-  m.surface = cairo_image_surface_create_for_data(m.cov.data(), CAIRO_FORMAT_A8, w, h, m.stride);
-  m.cr = cairo_create(m.surface);
-  if (cairo_status(m.cr) != CAIRO_STATUS_SUCCESS) return false;
-  cairo_translate(m.cr, -box.left, -box.top);
-  if (pco && pco->iDComplexity != DC_TRIVIAL) {
-    const EngineClip* c = AsEngineClip(pco);
-    for (const RECTL& r : c->rects) {
-      if (Empty(r)) continue;
-      cairo_rectangle(m.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    }
-    cairo_clip(m.cr);
+// Bit k of a ROP3 is the result for P = k >> 2, S = (k >> 1) & 1, D = k & 1;
+// this applies it to eight pixels at once.
+inline BYTE Rop8(BYTE rop3, BYTE p, BYTE s, BYTE d) {
+  BYTE r = 0;
+  for (int k = 0; k < 8; ++k) {
+    if (!((rop3 >> k) & 1)) continue;
+    const BYTE mp = (k & 4) ? p : static_cast<BYTE>(~p);
+    const BYTE ms = (k & 2) ? s : static_cast<BYTE>(~s);
+    const BYTE md = (k & 1) ? d : static_cast<BYTE>(~d);
+    r = static_cast<BYTE>(r | (mp & ms & md));
   }
-  cairo_set_antialias(m.cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_source_rgba(m.cr, 0, 0, 0, 1);
-  return true;
+  return r;
 }
 
-// Marks every covered pixel: `sourceBit` gives S at a device pixel.
-template <typename SourceFn>
-void Apply(Mask& m, SURFOBJ* pso, BYTE rop3, const BrushSampler& brush, SourceFn sourceBit) {
-  cairo_surface_flush(m.surface);
-  for (LONG y = m.box.top; y < m.box.bottom; ++y) {
-    const BYTE* cov = m.cov.data() + static_cast<std::size_t>(y - m.box.top) * m.stride;
-    BYTE* row = Row(pso, y);
-    for (LONG x = m.box.left; x < m.box.right; ++x) {
-      if (cov[x - m.box.left] < 128) continue;
-      const int d = (row[x >> 3] >> (7 - (x & 7))) & 1;
-      const int p = brush.Bit(x, y);
-      const int s = sourceBit(x, y);
-      const int bit = (rop3 >> (p * 4 + s * 2 + d)) & 1;
-      const BYTE mask = static_cast<BYTE>(0x80 >> (x & 7));
-      row[x >> 3] = bit ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask);
+// The pixels of the bits in byte `i` that lie in [x0, x1).
+inline BYTE SpanMask(LONG i, LONG x0, LONG x1) {
+  const LONG a = std::max<LONG>(x0 - i * 8, 0), b = std::min<LONG>(x1 - i * 8, 8);
+  return static_cast<BYTE>((0xFF >> a) & (0xFF << (8 - b)));
+}
+
+// Marks the spans of one device row. `pBits` and `sBits` (either may be
+// empty) hold P and S for the row's bytes from byte `byte0` on; otherwise P is
+// `pByte` and S is 0.
+struct RowPainter {
+  SURFOBJ* pso;
+  BYTE rop3;
+  LONG byte0 = 0;
+  BYTE pByte = 0;
+  const BYTE* pBits = nullptr;
+  const BYTE* sBits = nullptr;
+
+  void Span(BYTE* row, LONG x0, LONG x1) const {
+    if (x0 >= x1) return;
+    const LONG first = x0 >> 3, last = (x1 - 1) >> 3;
+    for (LONG i = first; i <= last; ++i) {
+      const BYTE m = (i == first || i == last) ? SpanMask(i, x0, x1) : 0xFF;
+      const BYTE p = pBits ? pBits[i - byte0] : pByte;
+      const BYTE s = sBits ? sBits[i - byte0] : 0;
+      const BYTE d = row[i];
+      row[i] = static_cast<BYTE>((d & ~m) | (Rop8(rop3, p, s, d) & m));
     }
   }
+};
+
+// Fills `bits` with the bits `bitAt(x)` gives for x in [x0, x1), byte
+// positions from x0 >> 3 on.
+template <typename BitFn>
+void PackRow(std::vector<BYTE>& bits, LONG x0, LONG x1, BitFn bitAt) {
+  const LONG byte0 = x0 >> 3;
+  bits.assign(static_cast<std::size_t>(((x1 + 7) >> 3) - byte0), 0);
+  for (LONG x = x0; x < x1; ++x)
+    if (bitAt(x)) bits[static_cast<std::size_t>((x >> 3) - byte0)] |= static_cast<BYTE>(0x80 >> (x & 7));
+}
+
+// Paints the spans `spansOf(y, emit)` produces for each row of `box`, with
+// the brush and, when `source` is set, S from `sourceRow(y, x0, x1, bits)`.
+template <typename SpansFn, typename SourceFn>
+void Paint(SURFOBJ* pso, const RECTL& box, BYTE rop3, const BrushSampler& brush, bool source, SpansFn spansOf,
+           SourceFn sourceRow) {
+  RowPainter painter{pso, rop3};
+  painter.byte0 = box.left >> 3;
+  std::vector<BYTE> pBits, sBits;
+  const bool needBrush = ((rop3 >> 4) & 0x0F) != (rop3 & 0x0F);
+  std::vector<std::pair<LONG, LONG>> spans;
+  for (LONG y = box.top; y < box.bottom; ++y) {
+    spans.clear();
+    spansOf(y, [&](LONG a, LONG b) { spans.emplace_back(a, b); });
+    if (spans.empty()) continue;
+    if (needBrush && brush.pattern) {
+      PackRow(pBits, box.left, box.right, [&](LONG x) { return brush.Bit(x, y); });
+      painter.pBits = pBits.data();
+    } else {
+      painter.pByte = brush.pattern ? 0 : brush.SolidByte(y);
+    }
+    if (source) {
+      sourceRow(y, box.left, box.right, sBits);
+      painter.sBits = sBits.data();
+    }
+    BYTE* row = Row(pso, y);
+    for (const auto& [a, b] : spans) painter.Span(row, a, b);
+  }
+}
+
+// The spans of the union of the clip's rectangles (or the whole box for no
+// clip) within `box`, rows of equal spans computed once.
+struct RectSpans {
+  std::vector<RECTL> rects;
+  bool all = false;
+  std::vector<std::pair<LONG, LONG>> cache;
+  LONG cacheTop = 0, cacheBottom = 0;
+
+  RectSpans(CLIPOBJ* pco, const RECTL& box) {
+    if (!pco || pco->iDComplexity == DC_TRIVIAL) {
+      all = true;
+      return;
+    }
+    for (const RECTL& r : AsEngineClip(pco)->rects) {
+      const RECTL c = Intersect(r, box);
+      if (!Empty(c)) rects.push_back(c);
+    }
+  }
+  template <typename Emit>
+  void operator()(LONG y, LONG left, LONG right, Emit emit) {
+    if (all) {
+      emit(left, right);
+      return;
+    }
+    if (y < cacheTop || y >= cacheBottom) {
+      // Recompute the spans for the rows up to the next rectangle edge.
+      cache.clear();
+      cacheTop = y;
+      cacheBottom = INT32_MAX;
+      for (const RECTL& r : rects) {
+        if (y >= r.top && y < r.bottom) {
+          cache.emplace_back(r.left, r.right);
+          cacheBottom = std::min(cacheBottom, r.bottom);
+        } else if (r.top > y) {
+          cacheBottom = std::min(cacheBottom, r.top);
+        }
+      }
+      std::sort(cache.begin(), cache.end());
+      std::size_t n = 0;
+      for (const auto& s : cache) {
+        if (n && s.first <= cache[n - 1].second) cache[n - 1].second = std::max(cache[n - 1].second, s.second);
+        else cache[n++] = s;
+      }
+      cache.resize(n);
+    }
+    for (const auto& [a, b] : cache) emit(a, b);
+  }
+};
+
+// The box of `area` that can be marked on `pso` under `pco`; empty for none.
+RECTL MarkBox(const SURFOBJ* pso, CLIPOBJ* pco, const RECTL& area) {
+  RECTL box = Intersect(area, {0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy});
+  if (pco && pco->iDComplexity != DC_TRIVIAL) box = Intersect(box, pco->rclBounds);
+  return box;
+}
+
+// Rasterises a path with Cairo a band of rows at a time: `draw(cr)` adds the
+// path and fills or strokes it; the covered pixels are painted.
+constexpr LONG kMaskBandRows = 256;
+
+template <typename DrawFn>
+bool PaintCoverage(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& box, BYTE rop3, const BrushSampler& brush, DrawFn draw) {
+  const int w = box.right - box.left;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+  if (stride <= 0) return false;
+  const LONG bandRows = std::min<LONG>(kMaskBandRows, box.bottom - box.top);
+  std::vector<BYTE> cov(static_cast<std::size_t>(stride) * bandRows);
+  const EngineClip* clip = pco && pco->iDComplexity != DC_TRIVIAL ? AsEngineClip(pco) : nullptr;
+  for (LONG top = box.top; top < box.bottom; top += bandRows) {
+    const LONG rows = std::min<LONG>(bandRows, box.bottom - top);
+    std::memset(cov.data(), 0, static_cast<std::size_t>(stride) * rows);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(cov.data(), CAIRO_FORMAT_A8, w, rows, stride);
+    cairo_t* cr = cairo_create(surface);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    bool drawn = false;
+    if (ok) {
+      cairo_translate(cr, -box.left, -top);
+      if (clip) {
+        for (const RECTL& r : clip->rects) {
+          if (Empty(r)) continue;
+          cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
+        cairo_clip(cr);
+      }
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_set_source_rgba(cr, 0, 0, 0, 1);
+      drawn = draw(cr);
+      cairo_surface_flush(surface);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    if (!ok) return false;
+    if (!drawn) return true;
+    const RECTL band = {box.left, top, box.right, top + rows};
+    Paint(
+        pso, band, rop3, brush, false,
+        [&](LONG y, auto emit) {
+          const BYTE* c = cov.data() + static_cast<std::size_t>(y - top) * stride;
+          LONG x = 0;
+          while (x < w) {
+            while (x < w && c[x] < 128) ++x;
+            const LONG a = x;
+            while (x < w && c[x] >= 128) ++x;
+            if (x > a) emit(box.left + a, box.left + x);
+          }
+        },
+        [](LONG, LONG, LONG, std::vector<BYTE>&) {});
+  }
+  return true;
 }
 
 RECTL Normalised(const RECTL& r) {
@@ -175,20 +318,47 @@ BOOL Blt(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL& 
     s = Intersect(s, {0, 0, src->sizlBitmap.cx, src->sizlBitmap.cy});
     if (Empty(s) || Empty(d)) return TRUE;
   }
-  Mask m;
-  if (!BeginMask(m, dst, pco, d)) return TRUE;
-  cairo_rectangle(m.cr, d.left, d.top, d.right - d.left, d.bottom - d.top);
-  cairo_fill(m.cr);
+  const RECTL box = MarkBox(dst, pco, d);
+  if (Empty(box)) return TRUE;
   const BrushSampler brush = SampleBrush(pbo, brushOrg);
+  RectSpans spans(pco, box);
+  auto spansOf = [&](LONG y, auto emit) { spans(y, box.left, box.right, emit); };
   if (!needSource) {
-    Apply(m, dst, rop3, brush, [](LONG, LONG) { return 0; });
+    Paint(dst, box, rop3, brush, false, spansOf, [](LONG, LONG, LONG, std::vector<BYTE>&) {});
     return TRUE;
   }
+  // The source column of every target column, and the gray of every index
+  // of an indexed source, worked out once.
   const int64_t dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
-  Apply(m, dst, rop3, brush, [&](LONG x, LONG y) {
-    const LONG sx = static_cast<LONG>(s.left + (x - d.left) * sw / dw);
+  std::vector<LONG> column(static_cast<std::size_t>(box.right - box.left));
+  for (LONG x = box.left; x < box.right; ++x)
+    column[static_cast<std::size_t>(x - box.left)] = static_cast<LONG>(s.left + (x - d.left) * sw / dw);
+  const ULONG format = src->iBitmapFormat;
+  const bool indexed = format == BMF_1BPP || format == BMF_4BPP || format == BMF_8BPP;
+  BYTE grays[256] = {};
+  if (indexed) {
+    const bool table = pxlo && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate;
+    const ULONG n = format == BMF_1BPP ? 2 : format == BMF_4BPP ? 16 : 256;
+    for (ULONG i = 0; i < n; ++i)
+      grays[i] = static_cast<BYTE>(table ? GrayOfRgb(XLATEOBJ_iXlate(pxlo, i))
+                                         : (format == BMF_1BPP ? i * 255 : format == BMF_4BPP ? i * 17 : i));
+  }
+  std::vector<BYTE> gray(column.size());
+  Paint(dst, box, rop3, brush, true, spansOf, [&](LONG y, LONG x0, LONG x1, std::vector<BYTE>& bits) {
     const LONG sy = static_cast<LONG>(s.top + (y - d.top) * sh / dh);
-    return Halftone(SourceGray(src, pxlo, sx, sy), x, y);
+    const BYTE* row = Row(src, sy);
+    for (LONG x = x0; x < x1; ++x) {
+      const LONG sx = column[static_cast<std::size_t>(x - box.left)];
+      BYTE g;
+      switch (format) {
+        case BMF_1BPP: g = grays[(row[sx >> 3] >> (7 - (sx & 7))) & 1]; break;
+        case BMF_4BPP: g = grays[(row[sx >> 1] >> ((sx & 1) ? 0 : 4)) & 15]; break;
+        case BMF_8BPP: g = grays[row[sx]]; break;
+        default: g = static_cast<BYTE>(SourceGray(src, pxlo, sx, sy));
+      }
+      gray[static_cast<std::size_t>(x - box.left)] = g;
+    }
+    PackRow(bits, x0, x1, [&](LONG x) { return Halftone(gray[static_cast<std::size_t>(x - box.left)], x, y); });
   });
   return TRUE;
 }
@@ -230,6 +400,54 @@ RECTL PathArea(PATHOBJ* ppo, LONG grow) {
   RECTFX b;
   PATHOBJ_vGetBounds(ppo, &b);
   return {(b.xLeft >> 4) - grow, (b.yTop >> 4) - grow, (b.xRight >> 4) + grow + 2, (b.yBottom >> 4) + grow + 2};
+}
+
+// FALSE for an empty path (`malformed` clear) or one whose curve records do
+// not come in threes (`malformed` set).
+bool CheckPath(PATHOBJ* ppo, bool* malformed) {
+  PATHOBJ_vEnumStart(ppo);
+  PATHDATA pd;
+  BOOL more;
+  bool any = false;
+  do {
+    more = PATHOBJ_bEnum(ppo, &pd);
+    if (pd.count == 0) continue;
+    any = true;
+    const ULONG i = (pd.flags & PD_BEGINSUBPATH) ? 1 : 0;
+    if ((pd.flags & PD_BEZIERS) && (pd.count - i) % 3 != 0) {
+      *malformed = true;
+      return false;
+    }
+  } while (more);
+  return any;
+}
+
+// TRUE with `*rc` for a path that is one closed axis-aligned rectangle with
+// corners on whole pixels.
+bool IntegerRectangle(PATHOBJ* ppo, RECTL* rc) {
+  PATHOBJ_vEnumStart(ppo);
+  PATHDATA pd;
+  POINTFIX pts[5];
+  ULONG n = 0;
+  BOOL more;
+  do {
+    more = PATHOBJ_bEnum(ppo, &pd);
+    if (pd.count == 0) continue;
+    if ((pd.flags & PD_BEZIERS) || ((pd.flags & PD_BEGINSUBPATH) && n) || n + pd.count > 5) return false;
+    for (ULONG i = 0; i < pd.count; ++i) pts[n++] = pd.pptfx[i];
+  } while (more);
+  if (n == 5 && pts[4].x == pts[0].x && pts[4].y == pts[0].y) n = 4;
+  if (n != 4) return false;
+  for (ULONG i = 0; i < 4; ++i)
+    if ((pts[i].x & 15) || (pts[i].y & 15)) return false;
+  const bool horizontalFirst = pts[0].y == pts[1].y && pts[1].x == pts[2].x && pts[2].y == pts[3].y &&
+                               pts[3].x == pts[0].x;
+  const bool verticalFirst = pts[0].x == pts[1].x && pts[1].y == pts[2].y && pts[2].x == pts[3].x &&
+                             pts[3].y == pts[0].y;
+  if (!horizontalFirst && !verticalFirst) return false;
+  *rc = {std::min(pts[0].x, pts[2].x) >> 4, std::min(pts[0].y, pts[2].y) >> 4, std::max(pts[0].x, pts[2].x) >> 4,
+         std::max(pts[0].y, pts[2].y) >> 4};
+  return true;
 }
 
 }  // namespace
@@ -292,17 +510,35 @@ extern "C" BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Mask m;
-  if (!BeginMask(m, pso, pco, PathArea(ppo, 1))) return TRUE;
+  const RECTL box = MarkBox(pso, pco, PathArea(ppo, 1));
+  if (Empty(box)) return TRUE;
   bool malformed = false;
-  if (!AddPath(m.cr, ppo, &malformed)) {
+  if (!CheckPath(ppo, &malformed)) {
     if (!malformed) return TRUE;
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  cairo_set_fill_rule(m.cr, (flOptions & FP_WINDINGMODE) ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_fill(m.cr);
-  Apply(m, pso, kRop2To3[mix & 15], SampleBrush(pbo, pptlBrushOrg), [](LONG, LONG) { return 0; });
+  const BYTE rop3 = kRop2To3[mix & 15];
+  const BrushSampler brush = SampleBrush(pbo, pptlBrushOrg);
+  RECTL rect;
+  if (IntegerRectangle(ppo, &rect)) {
+    // Pixel centres inside an axis-aligned rectangle on whole pixels: the
+    // rectangle itself, without rasterising.
+    const RECTL area = Intersect(box, rect);
+    if (Empty(area)) return TRUE;
+    RectSpans spans(pco, area);
+    Paint(
+        pso, area, rop3, brush, false, [&](LONG y, auto emit) { spans(y, area.left, area.right, emit); },
+        [](LONG, LONG, LONG, std::vector<BYTE>&) {});
+    return TRUE;
+  }
+  PaintCoverage(pso, pco, box, rop3, brush, [&](cairo_t* cr) {
+    bool bad = false;
+    if (!AddPath(cr, ppo, &bad)) return false;
+    cairo_set_fill_rule(cr, (flOptions & FP_WINDINGMODE) ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+    return true;
+  });
   return TRUE;
 }
 
@@ -319,34 +555,38 @@ extern "C" BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ
   }
   double width = 1.0;
   if (pla && (pla->fl & LA_GEOMETRIC) && std::isfinite(pla->elWidth.e)) width = std::clamp<double>(pla->elWidth.e, 1.0, 10000.0);
-  Mask m;
-  if (!BeginMask(m, pso, pco, PathArea(ppo, static_cast<LONG>(width) + 2))) return TRUE;
+  const RECTL box = MarkBox(pso, pco, PathArea(ppo, static_cast<LONG>(width) + 2));
+  if (Empty(box)) return TRUE;
   bool malformed = false;
-  if (!AddPath(m.cr, ppo, &malformed)) {
+  if (!CheckPath(ppo, &malformed)) {
     if (!malformed) return TRUE;
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  cairo_set_line_width(m.cr, width);
-  if (pla && (pla->fl & LA_GEOMETRIC)) {
-    cairo_set_line_cap(m.cr, pla->iEndCap == ENDCAP_ROUND    ? CAIRO_LINE_CAP_ROUND
-                             : pla->iEndCap == ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
-                                                             : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(m.cr, pla->iJoin == JOIN_ROUND   ? CAIRO_LINE_JOIN_ROUND
-                              : pla->iJoin == JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
-                                                         : CAIRO_LINE_JOIN_MITER);
-  }
-  if (pla && pla->pstyle && pla->cstyle > 0 && pla->cstyle <= 64) {
-    double dashes[64];
-    bool positive = false;
-    for (ULONG i = 0; i < pla->cstyle; ++i) {
-      const double v = (pla->fl & LA_GEOMETRIC) ? pla->pstyle[i].e : pla->pstyle[i].l;
-      dashes[i] = std::isfinite(v) && v > 0 ? v : 0;
-      positive = positive || dashes[i] > 0;
+  PaintCoverage(pso, pco, box, kRop2To3[mix & 15], SampleBrush(pbo, pptlBrushOrg), [&](cairo_t* cr) {
+    bool bad = false;
+    if (!AddPath(cr, ppo, &bad)) return false;
+    cairo_set_line_width(cr, width);
+    if (pla && (pla->fl & LA_GEOMETRIC)) {
+      cairo_set_line_cap(cr, pla->iEndCap == ENDCAP_ROUND    ? CAIRO_LINE_CAP_ROUND
+                               : pla->iEndCap == ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                               : CAIRO_LINE_CAP_BUTT);
+      cairo_set_line_join(cr, pla->iJoin == JOIN_ROUND   ? CAIRO_LINE_JOIN_ROUND
+                                : pla->iJoin == JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                                                           : CAIRO_LINE_JOIN_MITER);
     }
-    if (positive) cairo_set_dash(m.cr, dashes, static_cast<int>(pla->cstyle), 0);
-  }
-  cairo_stroke(m.cr);
-  Apply(m, pso, kRop2To3[mix & 15], SampleBrush(pbo, pptlBrushOrg), [](LONG, LONG) { return 0; });
+    if (pla && pla->pstyle && pla->cstyle > 0 && pla->cstyle <= 64) {
+      double dashes[64];
+      bool positive = false;
+      for (ULONG i = 0; i < pla->cstyle; ++i) {
+        const double v = (pla->fl & LA_GEOMETRIC) ? pla->pstyle[i].e : pla->pstyle[i].l;
+        dashes[i] = std::isfinite(v) && v > 0 ? v : 0;
+        positive = positive || dashes[i] > 0;
+      }
+      if (positive) cairo_set_dash(cr, dashes, static_cast<int>(pla->cstyle), 0);
+    }
+    cairo_stroke(cr);
+    return true;
+  });
   return TRUE;
 }

@@ -18,6 +18,7 @@
 #include "setuplink/texts.h"
 #include "setuplink/transfer.h"
 #include "sim.h"
+#include "win/module.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ class LinkTransfer : public ::testing::Test {
     g_statusTexts.clear();
     SetMessageBoxFunction(RecordMessage);
     SetStatusTextFunction(RecordStatus);
+    SetLinkResources(LoadLibraryA(MFP_BIN_DIR "/mfpsetup.res"));  // the link's texts
     std::memset(g_oneTouchTable, 0, sizeof g_oneTouchTable);
     std::memset(g_speedDialTable, 0, sizeof g_speedDialTable);
     std::memset(g_storedBlockA, 0, sizeof g_storedBlockA);

@@ -19,6 +19,8 @@
 #include "setupsettings/model.h"
 #include "setupsettings/occupancy.h"
 #include "sim.h"
+#include "setuplink/texts.h"
+#include "win/module.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ class SettingsUpload : public ::testing::Test {
   void SetUp() override {
     g_messages.clear();
     SetMessageBoxFunction(RecordMessage);
+    SetLinkResources(LoadLibraryA(MFP_BIN_DIR "/mfpsetup.res"));  // the link's texts
     SimConfig config;
     SimDefaultImage(&config.image);
     SimMemoryAt(config.image, kAddressC + 788)[0] = 0x41;  // ADF and FNIC kit: every record takes part

@@ -8,6 +8,7 @@
 
 #include "setupdata/datafile.h"
 #include "setupdata/machine_info.h"
+#include "setupdoc/setupdoc.h"
 #include "setupdir/codec.h"
 #include "setupdir/edit.h"
 #include "setupdir/filters.h"
@@ -343,8 +344,10 @@ int CommandInfo(const Arguments& a) {
     if (!ok) return kExitRefused;
   }
   if (!a.options.empty()) {
-    g_machineInfo = work;
-    EncodeMachineName(g_storedBlockC, g_machineInfo);
+    // The name and telephone go into block C too, where the machine keeps them.
+    g_machineInfo.portIndex = work.portIndex;
+    g_machineInfo.baudIndex = work.baudIndex;
+    SetMachineIdentity(work.name, work.telephone);
     if (!SaveFile()) return kExitFile;
   }
   const MachineInfo& m = g_machineInfo;

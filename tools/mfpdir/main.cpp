@@ -17,6 +17,7 @@
 #include "machinelink/port.h"
 #include "setupdata/datafile.h"
 #include "setupdata/document.h"
+#include "setupdoc/setupdoc.h"
 #include "setupdata/machine_info.h"
 #include "setupdir/entry.h"
 #include "setupdir/groups.h"
@@ -147,51 +148,40 @@ struct Connection {
   int baudIndex = -1;
 };
 
-// Connects with the record's port and speed, after the command line's
-// choices have been stored in it.
-int ConnectMachine(const Connection& c) {
+// The command line's port and speed go into the record, which every
+// transfer connects with.
+void ChooseConnection(const Connection& c) {
   if (c.portIndex >= 0) g_machineInfo.portIndex = static_cast<BYTE>(c.portIndex);
   if (c.baudIndex >= 0) g_machineInfo.baudIndex = static_cast<BYTE>(c.baudIndex);
   if (g_machineInfo.portIndex > 3) g_machineInfo.portIndex = 1;
   if (g_machineInfo.baudIndex > 1) g_machineInfo.baudIndex = 1;
-  const int com = g_machineInfo.portIndex + 1;
-  const DWORD baud = kBaudRates[g_machineInfo.baudIndex];
   g_portMessageShown = false;
-  if (Connect(nullptr, com, baud) != INVALID_HANDLE_VALUE) return kExitOk;
-  if (!g_portMessageShown) Complain("the machine does not answer on COM%d at %u baud", com, baud);
-  return kExitConnect;
 }
 
-// With --verify, reads the areas of `scope` again and compares them with
-// what the transfer moved; reports a difference. True when they match or
-// no check was asked for.
-bool Verified(VerifyScope scope, bool upload) {
-  if (!g_run.verify) return true;
-  VerifyResult r{};
-  if (VerifyAreas(scope, &r)) {
-    Complain("verified: the machine's areas read again match");
-    return true;
+TransferOptions Options(VerifyResult* result) { return TransferOptions{false, g_run.verify, result}; }
+
+// Says what went wrong with a document transfer; returns the exit code.
+int TransferStatus(int result, const VerifyResult& r, bool upload) {
+  switch (result) {
+    case kDocOk:
+      if (g_run.verify) Complain("verified: the machine's areas read again match");
+      return kExitOk;
+    case kDocNoConnection:
+      if (!g_portMessageShown)
+        Complain("the machine does not answer on COM%d at %u baud", g_machineInfo.portIndex + 1,
+                 kBaudRates[g_machineInfo.baudIndex & 1]);
+      return kExitConnect;
+    case kDocVerifyFailed:
+      if (r.readFailed) Complain("--verify: reading the %s area again failed", r.area);
+      else Complain("--verify: the %s area read again differs at byte %u: a byte was damaged on the line", r.area, r.offset);
+      Complain(upload ? "the machine may hold a damaged byte: upload again" : "nothing was saved: download again");
+      return kExitTransfer;
+    default:
+      return kExitTransfer;
   }
-  if (r.readFailed) Complain("--verify: reading the %s area again failed", r.area);
-  else Complain("--verify: the %s area read again differs at byte %u: a byte was damaged on the line", r.area, r.offset);
-  Complain(upload ? "the machine may hold a damaged byte: upload again" : "nothing was saved: download again");
-  return false;
 }
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-// The machine's 900 bytes after the hundredth Speed Dial record, which no
-// data file holds: read before the Speed Dial area is written so that they
-// go back as they are. Reports a failure.
-bool FetchSpeedDialTail() {
-  const DWORD tail = kSpeedDialTableSize - kFileSpeedDialBytes;
-  if (ReadBlock(g_speedDialTable + kFileSpeedDialBytes, kSpeedDialArea.address + kFileSpeedDialBytes,
-                static_cast<LONG>(tail)))
-    return true;
-  ShowSetupMessage(nullptr, IDS_TRANSFER_ERROR, kMessageOk);
-  Complain("nothing was written to the machine");
-  return false;
-}
 
 int CommandNew() {
   ResetDocument();
@@ -210,34 +200,24 @@ int CommandDownload(const Connection& c) {
   // An existing file is the document the download replaces; a file that is
   // not a data file is never overwritten.
   if (FileExists(g_filePath) && !OpenFile(g_filePath)) return kExitFile;
-  if (int status = ConnectMachine(c)) return status;
-  const int ok = DownloadAll(nullptr);
-  const bool verified = !ok || Verified(kVerifyAll, false);
-  ClosePort();
-  if (!ok) {
-    Complain("nothing was written to %s", g_filePath.c_str());
-    return kExitTransfer;
+  ChooseConnection(c);
+  VerifyResult r{};
+  const int result = DownloadDocument(nullptr, Options(&r));
+  if (const int status = TransferStatus(result, r, false)) {
+    if (result == kDocTransferFailed) Complain("nothing was written to %s", Shown(g_filePath).c_str());
+    return status;
   }
-  if (!verified) return kExitTransfer;
-  g_dataPresent = true;
-  RefreshDerivedSettings();
-  DecodeMachineName(&g_machineInfo, g_storedBlockC);
-  WriteBackupFile();
   if (!SaveFile()) return kExitFile;
-  std::printf("downloaded into %s\n", g_filePath.c_str());
+  std::printf("downloaded into %s\n", Shown(g_filePath).c_str());
   return kExitOk;
 }
 
 int CommandUpload(const Connection& c) {
   if (!OpenFile(g_filePath)) return kExitFile;
-  if (int status = ConnectMachine(c)) return status;
-  // The data file keeps 100 Speed Dial records; the machine's bytes after
-  // them are read first so that the upload gives them back unchanged.
-  const int ok = FetchSpeedDialTail() && UploadAll(nullptr);
-  const bool verified = !ok || Verified(kVerifyAll, true);
-  ClosePort();
-  if (!ok || !verified) return kExitTransfer;
-  std::printf("uploaded %s\n", g_filePath.c_str());
+  ChooseConnection(c);
+  VerifyResult r{};
+  if (const int status = TransferStatus(UploadDocument(nullptr, Options(&r)), r, true)) return status;
+  std::printf("uploaded %s\n", Shown(g_filePath).c_str());
   return kExitOk;
 }
 
@@ -254,22 +234,14 @@ int CommandArea(const Connection& c, bool put, const Arguments& a) {
       !ParseRecord(a.words[1], view == kListSpeedDial ? kSpeedDialRecords : kOneTouchRecords, &index))
     return kExitRefused;
   if (!OpenFile(g_filePath)) return kExitFile;
-  if (int status = ConnectMachine(c)) return status;
-  int ok;
-  if (index >= 0) {
-    ok = put ? UploadRecord(nullptr, view, index) : DownloadRecord(nullptr, view, index);
-  } else if (put) {
-    ok = (view != kListSpeedDial || FetchSpeedDialTail()) && UploadArea(nullptr, view);
-  } else {
-    ok = DownloadArea(nullptr, view);
-  }
-  const bool verified = !ok || index >= 0 || Verified(view == kListSpeedDial ? kVerifySpeedDial : kVerifyOneTouch, put);
-  ClosePort();
-  if (!ok || !verified) return kExitTransfer;
+  ChooseConnection(c);
+  VerifyResult r{};
+  int result;
+  if (index >= 0) result = put ? UploadListRecord(nullptr, view, index) : DownloadListRecord(nullptr, view, index);
+  else if (put) result = UploadListArea(nullptr, view, Options(&r));
+  else result = DownloadListArea(nullptr, view, Options(&r));
+  if (const int status = TransferStatus(result, r, put)) return status;
   if (put) return kExitOk;
-  // What came from the machine may no longer belong in a Group.
-  if (index >= 0) ApplyGroupRuleToRecord(view, index);
-  else if (view == kListSpeedDial) ApplyGroupRuleToSpeedDialArea();
   return SaveFile() ? kExitOk : kExitFile;
 }
 
@@ -288,23 +260,20 @@ const std::string& FilePath() { return g_filePath; }
 
 bool OpenFile(const std::string& path) {
   g_filePath = path;
-  if (!OpenDocument(nullptr)) {
-    if (const int error = DataFileErrno())
+  if (OpenDocumentFile(path.c_str()) != kDocOk) {
+    if (const int error = DocumentFileErrno())
       Complain("cannot read %s: %s; nothing was changed", Shown(path).c_str(),
                error == ENOTSUP ? "not a regular file" : std::strerror(error));
     else
       Complain("%s is not a readable data file (16,469 bytes starting \"CMC\"); nothing was changed", Shown(path).c_str());
     return false;
   }
-  // The machine's name and number live in settings block C as well; the
-  // block is what the machine keeps.
-  DecodeMachineName(&g_machineInfo, g_storedBlockC);
   return true;
 }
 
 bool SaveFile() {
-  if (!SaveDocument(nullptr)) {
-    const int error = DataFileErrno();
+  if (SaveDocumentFile(g_filePath.c_str()) != kDocOk) {
+    const int error = DocumentFileErrno();
     Complain("cannot write %s: %s", Shown(g_filePath).c_str(),
              error == ENOTSUP ? "not a regular file" : std::strerror(error ? error : EIO));
     return false;
@@ -408,15 +377,13 @@ int main(int argc, char** argv) {
   SetMessageBoxFunction(MessageToTerminal);
   SetStatusTextFunction(StatusToBar);
   SetFileDialogFunction(FileFromCommandLine);
-  // The data file is a settings document too: an upload merges its
-  // settings into the machine's current blocks.
-  InstallSettingsModel();
   ProgressView view = TextBarView(&g_bar);
   if (progress && isatty(STDERR_FILENO)) SetProgressView(&view);
   // The program starts as the setup utility does: the last run's tables,
-  // port and speed from the backup, but no document.
-  ResetDocument();
-  LoadBackupFile();
+  // port and speed from the backup, but no document. The data file is a
+  // settings document too: an upload merges its settings into the
+  // machine's current blocks.
+  StartDocument();
   if (connection.portIndex >= 0 || connection.baudIndex >= 0 || device) {
     if (command != "download" && command != "upload" && command != "get" && command != "put") {
       Complain("--port, --speed and --device before the command are for the transfer commands");
@@ -445,6 +412,6 @@ int main(int argc, char** argv) {
   else if (command == "info") status = CommandInfo(a);
   else Complain("bad command line (see --help)");
   // As the utility does when it ends: the backup holds the tables.
-  if (g_dataPresent) WriteBackupFile();
+  if (g_dataPresent) EndDocument();
   return status;
 }

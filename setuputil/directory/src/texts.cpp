@@ -5,6 +5,7 @@
 
 #include "setupdir/dial_text.h"
 #include "setuplink/feedback.h"
+#include "setuplink/texts.h"
 #include "win/file.h"
 #include "win/module.h"
 
@@ -24,6 +25,7 @@ std::string LoadText(UINT id) {
 void SetSetupResources(HINSTANCE module) {
   g_resources = module;
   g_cache.clear();
+  SetLinkResources(module);
   g_doubleByteMode = !LoadText(IDS_DOUBLE_BYTE).empty();
 }
 

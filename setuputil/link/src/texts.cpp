@@ -1,36 +1,28 @@
 #include "setuplink/texts.h"
 
+#include <map>
+#include <string>
+
+#include "win/module.h"
+
 namespace {
 
-struct TextEntry {
-  UINT id;
-  LPCSTR text;
-};
-
-constexpr TextEntry kTexts[] = {
-    {kTextCaption, "Local Setup - RIMO"},
-    {kTextReady, "Local Setup"},
-    {60, "COM1"},
-    {61, "COM2"},
-    {62, "COM3"},
-    {63, "COM4"},
-    {kTextBaud19200, "19200"},
-    {kTextBaud38400, "38400"},
-    {kTextPortError, "Error opening com port !"},
-    {kTextTransferError, "Error reading/writing machine data!"},
-    {kTextGetOneTouch, "Get one touch"},
-    {kTextGetSpeedDial, "Get speed dial"},
-    {kTextGetSettings, "Get SW/Sram"},
-    {kTextSetOneTouch, "Set one touch"},
-    {kTextSetSpeedDial, "Set speed dial"},
-    {kTextSetSettings, "Set SW/Sram"},
-};
+HINSTANCE g_module = nullptr;
+std::map<UINT, std::string> g_texts;  // loaded once per id
 
 }  // namespace
 
+void SetLinkResources(HINSTANCE module) {
+  g_module = module;
+  g_texts.clear();
+}
+
 LPCSTR LinkText(UINT id) {
-  for (const TextEntry& e : kTexts) {
-    if (e.id == id) return e.text;
+  auto found = g_texts.find(id);
+  if (found == g_texts.end()) {
+    char buffer[512];
+    const int length = LoadStringA(g_module, id, buffer, sizeof buffer);
+    found = g_texts.emplace(id, length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string()).first;
   }
-  return "";
+  return found->second.c_str();
 }

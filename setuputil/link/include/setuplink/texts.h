@@ -1,5 +1,6 @@
 // The utility's own texts that the link and transfer layer shows, by their
-// string-table number.
+// string-table number. The texts live in the utility's resource module
+// (resources/mfpsetup), never in code.
 #pragma once
 
 #include "win/types.h"
@@ -20,5 +21,11 @@ enum : UINT {
   kTextSetSettings = 153,
 };
 
-// The text of string `id`; an empty text for a number not in the table.
+// The module the texts come from: the program's own module (null, the
+// default) or the language library the utility chose; SetSetupResources
+// passes its choice on.
+void SetLinkResources(HINSTANCE module);
+
+// The text of string `id` of that module; an empty text for a number it
+// does not hold. The text stays valid until the module changes.
 LPCSTR LinkText(UINT id);

@@ -1,17 +1,68 @@
 #include "picture.h"
 
-#include <png.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace pxlprint {
 
+// ---- bytes ----
+
 namespace {
 
-// Sets up an empty top-down picture of `bpp` bits; FALSE when too large.
-bool Allocate(int width, int height, int bpp, Picture* out, std::string* error) {
+constexpr std::size_t kReadBuffer = 64 * 1024;
+
+}  // namespace
+
+std::size_t PictureBytes::Read(std::uint8_t* to, std::size_t n) {
+  if (!file) {
+    const std::size_t k = std::min(n, size - pos);
+    if (k) std::memcpy(to, data + pos, k);
+    pos += k;
+    return k;
+  }
+  std::size_t done = 0;
+  if (start < end) {
+    done = std::min(n, end - start);
+    std::memcpy(to, buffer.data() + start, done);
+    start += done;
+  }
+  // Large reads go straight to the destination.
+  if (done < n) done += std::fread(to + done, 1, n - done, file);
+  return done;
+}
+
+int PictureBytes::Peek() {
+  if (!file) return pos < size ? data[pos] : -1;
+  if (start == end) {
+    buffer.resize(kReadBuffer);
+    start = 0;
+    end = std::fread(buffer.data(), 1, buffer.size(), file);
+    if (end == 0) return -1;
+  }
+  return buffer[start];
+}
+
+int PictureBytes::Get() {
+  const int c = Peek();
+  if (c < 0) return c;
+  if (file) ++start;
+  else ++pos;
+  return c;
+}
+
+PictureReader::~PictureReader() {
+  if (png) png_destroy_read_struct(&png, pngInfo ? &pngInfo : nullptr, nullptr);
+  if (bytes.file) std::fclose(bytes.file);
+}
+
+namespace {
+
+// Sets up the bitmap header of a top-down picture of `bpp` bits; FALSE when
+// too large.
+bool Allocate(int width, int height, int bpp, PictureReader* r, std::string* error) {
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
     *error = "the picture's size " + std::to_string(width) + " x " + std::to_string(height) + " is not supported";
     return false;
@@ -22,9 +73,11 @@ bool Allocate(int width, int height, int bpp, Picture* out, std::string* error) 
     return false;
   }
   const std::size_t colors = bpp <= 8 ? (std::size_t{1} << bpp) : 0;
-  out->width = width;
-  out->height = height;
-  out->info.assign(sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD), 0);
+  r->width = width;
+  r->height = height;
+  r->bpp = bpp;
+  r->stride = stride;
+  r->info.assign(sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD), 0);
   BITMAPINFOHEADER h{};
   h.biSize = sizeof h;
   h.biWidth = width;
@@ -32,65 +85,77 @@ bool Allocate(int width, int height, int bpp, Picture* out, std::string* error) 
   h.biPlanes = 1;
   h.biBitCount = static_cast<WORD>(bpp);
   h.biCompression = BI_RGB;
-  std::memcpy(out->info.data(), &h, sizeof h);
+  std::memcpy(r->info.data(), &h, sizeof h);
   // Indexed pictures are gray ramps: 1-bit has 0 black and 1 white.
   for (std::size_t i = 0; i < colors; ++i) {
     const auto g = static_cast<std::uint8_t>(i * 255 / (colors - 1));
-    std::uint8_t* q = out->info.data() + sizeof h + i * sizeof(RGBQUAD);
+    std::uint8_t* q = r->info.data() + sizeof h + i * sizeof(RGBQUAD);
     q[0] = q[1] = q[2] = g;
   }
-  out->bits.assign(stride * static_cast<std::size_t>(height), 0);
   return true;
 }
 
-std::size_t Stride(const Picture& p) { return p.bits.size() / static_cast<std::size_t>(p.height); }
+// Bytes not yet read from the source.
+std::size_t Remaining(PictureBytes& b) {
+  if (!b.file) return b.size - b.pos;
+  struct stat st{};
+  const long at = std::ftell(b.file);
+  if (fstat(fileno(b.file), &st) != 0 || at < 0 || st.st_size < at) return 0;
+  return static_cast<std::size_t>(st.st_size - at) + (b.end - b.start);
+}
 
 // ---- PNM ----
 
-struct PnmReader {
-  const std::vector<std::uint8_t>& d;
-  std::size_t pos = 2;
-  // The next header number; FALSE at the end or on anything but digits.
-  bool Number(long* value) {
-    for (;;) {
-      while (pos < d.size() && std::strchr(" \t\r\n", d[pos])) ++pos;
-      if (pos < d.size() && d[pos] == '#') {
-        while (pos < d.size() && d[pos] != '\n') ++pos;
-        continue;
-      }
-      break;
-    }
-    if (pos >= d.size() || d[pos] < '0' || d[pos] > '9') return false;
-    long v = 0;
-    while (pos < d.size() && d[pos] >= '0' && d[pos] <= '9') {
-      v = v * 10 + (d[pos++] - '0');
-      if (v > 1000000) return false;
-    }
-    *value = v;
-    return true;
-  }
-  // One plain-format sample (P1 bits may be written without separators).
-  bool Bit(long* value) {
-    while (pos < d.size() && (std::strchr(" \t\r\n", d[pos]) || d[pos] == '#')) {
-      if (d[pos] == '#')
-        while (pos < d.size() && d[pos] != '\n') ++pos;
-      else
-        ++pos;
-    }
-    if (pos >= d.size() || (d[pos] != '0' && d[pos] != '1')) return false;
-    *value = d[pos++] - '0';
-    return true;
-  }
-};
+bool Space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool DecodePnm(const std::vector<std::uint8_t>& d, Picture* out, std::string* error) {
-  const char kind = static_cast<char>(d[1]);
-  PnmReader r{d};
+// The next header number; FALSE at the end or on anything but digits.
+bool PnmNumber(PictureBytes& b, long* value) {
+  for (;;) {
+    while (Space(b.Peek())) b.Get();
+    if (b.Peek() == '#') {
+      while (b.Peek() >= 0 && b.Peek() != '\n') b.Get();
+      continue;
+    }
+    break;
+  }
+  if (b.Peek() < '0' || b.Peek() > '9') return false;
+  long v = 0;
+  while (b.Peek() >= '0' && b.Peek() <= '9') {
+    v = v * 10 + (b.Get() - '0');
+    if (v > 1000000) return false;
+  }
+  *value = v;
+  return true;
+}
+
+// One plain-format bit (P1 bits may be written without separators).
+bool PnmBit(PictureBytes& b, long* value) {
+  while (Space(b.Peek()) || b.Peek() == '#') {
+    if (b.Peek() == '#')
+      while (b.Peek() >= 0 && b.Peek() != '\n') b.Get();
+    else
+      b.Get();
+  }
+  if (b.Peek() != '0' && b.Peek() != '1') return false;
+  *value = b.Get() - '0';
+  return true;
+}
+
+// The bytes one raw PNM row takes in the file.
+std::size_t PnmRowBytes(const PictureReader& r) {
+  const std::size_t w = static_cast<std::size_t>(r.width);
+  if (r.kind == '4') return (w + 7) / 8;
+  return w * (r.kind == '6' ? 3 : 1) * (r.maxval > 255 ? 2 : 1);
+}
+
+bool OpenPnm(PictureReader* r, std::string* error) {
+  PictureBytes& b = r->bytes;
+  b.Get();
+  r->kind = static_cast<char>(b.Get());
   long width = 0, height = 0, maxval = 1;
-  const bool bitmap = kind == '1' || kind == '4';
-  const bool color = kind == '3' || kind == '6';
-  const bool plain = kind <= '3';
-  if (!r.Number(&width) || !r.Number(&height) || (!bitmap && !r.Number(&maxval))) {
+  const bool bitmap = r->kind == '1' || r->kind == '4';
+  const bool color = r->kind == '3' || r->kind == '6';
+  if (!PnmNumber(b, &width) || !PnmNumber(b, &height) || (!bitmap && !PnmNumber(b, &maxval))) {
     *error = "the PNM header is damaged";
     return false;
   }
@@ -98,54 +163,83 @@ bool DecodePnm(const std::vector<std::uint8_t>& d, Picture* out, std::string* er
     *error = "the PNM maximum value " + std::to_string(maxval) + " is not supported";
     return false;
   }
-  if (!Allocate(static_cast<int>(width), static_cast<int>(height), bitmap ? 1 : color ? 24 : 8, out, error))
+  r->maxval = maxval;
+  if (!Allocate(static_cast<int>(width), static_cast<int>(height), bitmap ? 1 : color ? 24 : 8, r, error))
     return false;
-  if (!plain) ++r.pos;  // the single white-space byte before the samples
-  const std::size_t stride = Stride(*out);
-  const int channels = color ? 3 : 1;
-  const std::size_t sampleBytes = maxval > 255 ? 2 : 1;
-  if (!plain) {
-    const std::size_t rowBytes =
-        bitmap ? (static_cast<std::size_t>(width) + 7) / 8 : static_cast<std::size_t>(width) * channels * sampleBytes;
-    if (r.pos > d.size() || (d.size() - r.pos) / rowBytes < static_cast<std::size_t>(height)) {
+  if (r->kind > '3') {
+    b.Get();  // the single white-space byte before the samples
+    if (Remaining(b) / PnmRowBytes(*r) < static_cast<std::size_t>(height)) {
       *error = "the PNM file is cut short";
       return false;
     }
   }
-  auto sample = [&](long* v) {
-    if (plain) return bitmap ? r.Bit(v) : r.Number(v);
-    if (sampleBytes == 2) {
-      *v = (d[r.pos] << 8) | d[r.pos + 1];
-      r.pos += 2;
-    } else {
-      *v = d[r.pos++];
+  return true;
+}
+
+// Scales a sample to 0 ... 255.
+inline std::uint8_t Level(long v, long maxval) { return static_cast<std::uint8_t>(v * 255 / maxval); }
+
+bool ReadPnmRow(PictureReader* r, std::uint8_t* row, std::vector<std::uint8_t>& scratch, std::string* error) {
+  PictureBytes& b = r->bytes;
+  const long width = r->width, maxval = r->maxval;
+  const bool bitmap = r->kind == '1' || r->kind == '4';
+  const bool color = r->kind == '3' || r->kind == '6';
+  const int channels = color ? 3 : 1;
+  if (r->kind > '3') {
+    const std::size_t n = PnmRowBytes(*r);
+    // Samples of one byte are read in place; two-byte samples through a row.
+    std::uint8_t* to = row;
+    if (maxval > 255) {
+      scratch.resize(n);
+      to = scratch.data();
     }
-    return true;
-  };
-  for (long y = 0; y < height; ++y) {
-    std::uint8_t* row = out->bits.data() + static_cast<std::size_t>(y) * stride;
-    if (bitmap && !plain) {
+    if (b.Read(to, n) != n) {
+      *error = "the PNM file is cut short";
+      return false;
+    }
+    if (bitmap) {
       // PBM's 1 is black; ours is white.
-      const std::size_t n = (static_cast<std::size_t>(width) + 7) / 8;
-      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(~d[r.pos + i]);
-      r.pos += n;
-      continue;
-    }
-    for (long x = 0; x < width; ++x) {
-      long v[3] = {0, 0, 0};
-      for (int c = 0; c < channels; ++c) {
-        if (!sample(&v[c]) || v[c] > maxval) {
-          *error = "the PNM samples are damaged or cut short";
-          return false;
+      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
+    } else if (maxval > 255) {
+      for (long x = 0; x < width; ++x)
+        for (int c = 0; c < channels; ++c) {
+          const std::size_t i = static_cast<std::size_t>(x * channels + c);
+          const long v = (to[2 * i] << 8) | to[2 * i + 1];
+          if (v > maxval) {
+            *error = "the PNM samples are damaged or cut short";
+            return false;
+          }
+          row[channels * x + (color ? 2 - c : 0)] = Level(v, maxval);
+        }
+    } else {
+      if (maxval != 255) {
+        for (std::size_t i = 0; i < n; ++i) {
+          if (row[i] > maxval) {
+            *error = "the PNM samples are damaged or cut short";
+            return false;
+          }
+          row[i] = Level(row[i], maxval);
         }
       }
-      if (bitmap) {
-        if (!v[0]) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-      } else if (color) {
-        for (int c = 0; c < 3; ++c) row[3 * x + 2 - c] = static_cast<std::uint8_t>(v[c] * 255 / maxval);
-      } else {
-        row[x] = static_cast<std::uint8_t>(v[0] * 255 / maxval);
+      if (color)
+        for (long x = 0; x < width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+    }
+    return true;
+  }
+  for (long x = 0; x < width; ++x) {
+    long v[3] = {0, 0, 0};
+    for (int c = 0; c < channels; ++c) {
+      if (!(bitmap ? PnmBit(b, &v[c]) : PnmNumber(b, &v[c])) || v[c] > maxval) {
+        *error = "the PNM samples are damaged or cut short";
+        return false;
       }
+    }
+    if (bitmap) {
+      if (!v[0]) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+    } else if (color) {
+      for (int c = 0; c < 3; ++c) row[3 * x + 2 - c] = Level(v[c], maxval);
+    } else {
+      row[x] = Level(v[0], maxval);
     }
   }
   return true;
@@ -153,46 +247,39 @@ bool DecodePnm(const std::vector<std::uint8_t>& d, Picture* out, std::string* er
 
 // ---- PNG ----
 
-struct PngSource {
-  const std::vector<std::uint8_t>* data;
-  std::size_t pos;
-};
-
 void ReadPngBytes(png_structp png, png_bytep to, png_size_t n) {
-  auto* s = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (n > s->data->size() - s->pos) png_error(png, "cut short");
-  std::memcpy(to, s->data->data() + s->pos, n);
-  s->pos += n;
+  auto* b = static_cast<PictureBytes*>(png_get_io_ptr(png));
+  if (b->Read(to, n) != n) png_error(png, "cut short");
 }
 
 // libpng reports errors by a long jump out of its reader; nothing with a
 // destructor lives between the setjmp and the reads.
-bool DecodePng(const std::vector<std::uint8_t>& d, Picture* out, std::string* error) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
+bool OpenPng(PictureReader* r, std::string* error) {
+  r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  r->pngInfo = r->png ? png_create_info_struct(r->png) : nullptr;
+  if (!r->pngInfo) {
     *error = "out of memory";
     return false;
   }
-  PngSource source{&d, 0};
-  std::vector<png_bytep> rows;
-  std::vector<std::uint8_t> pixels;
-  bool gray = false;
+  png_structp png = r->png;
+  png_infop info = r->pngInfo;
+  bool gray = false, interlaced = false;
+  std::size_t rowBytes = 0;
   png_uint_32 w = 0, h = 0;
   if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
     *error = "the PNG file is damaged";
     return false;
   }
-  png_set_read_fn(png, &source, ReadPngBytes);
+  png_set_read_fn(png, &r->bytes, ReadPngBytes);
   png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
   png_read_info(png, info);
   w = png_get_image_width(png, info);
   h = png_get_image_height(png, info);
   const int type = png_get_color_type(png, info);
   gray = !(type & PNG_COLOR_MASK_COLOR) && !png_get_valid(png, info, PNG_INFO_tRNS);
-  // Everything becomes 8-bit gray or RGB; transparency is laid on white.
+  interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  // Everything becomes 8-bit gray or colour in the bitmap's blue, green, red
+  // order; transparency is laid on white.
   png_set_strip_16(png);
   png_set_packing(png);
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -201,68 +288,190 @@ bool DecodePng(const std::vector<std::uint8_t>& d, Picture* out, std::string* er
   if (!gray && !(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
   png_color_16 white{0, 255, 255, 255, 255};
   png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+  if (!gray) png_set_bgr(png);
+  if (interlaced) png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  rowBytes = png_get_rowbytes(png, info);
   if (static_cast<std::size_t>(w) * (gray ? 1 : 3) != rowBytes || rowBytes * h > kMaxPictureBytes) {
-    png_destroy_read_struct(&png, &info, nullptr);
     *error = "the PNG picture's layout is not supported";
     return false;
   }
-  pixels.resize(rowBytes * h);
-  rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + y * rowBytes;
-  png_read_image(png, rows.data());
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!Allocate(static_cast<int>(w), static_cast<int>(h), gray ? 8 : 24, out, error)) return false;
-  const std::size_t stride = Stride(*out);
-  for (png_uint_32 y = 0; y < h; ++y) {
-    std::uint8_t* row = out->bits.data() + y * stride;
-    const std::uint8_t* from = pixels.data() + y * rowBytes;
-    if (gray) {
-      std::memcpy(row, from, rowBytes);
-    } else {
-      for (png_uint_32 x = 0; x < w; ++x) {
-        row[3 * x] = from[3 * x + 2];
-        row[3 * x + 1] = from[3 * x + 1];
-        row[3 * x + 2] = from[3 * x];
-      }
+  if (!Allocate(static_cast<int>(w), static_cast<int>(h), gray ? 8 : 24, r, error)) return false;
+  if (interlaced) {
+    // The passes of an interlaced picture each cover the whole picture, so
+    // it is decoded whole here.
+    r->whole.resize(r->stride * h);
+    std::vector<png_bytep> rows(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = r->whole.data() + y * r->stride;
+    if (!setjmp(png_jmpbuf(png))) {
+      png_read_image(png, rows.data());
+      return true;
+    }
+    *error = "the PNG file is damaged";
+    return false;
+  }
+  return true;
+}
+
+bool ReadPngRows(PictureReader* r, int rows, std::uint8_t* out, std::string* error) {
+  if (!r->whole.empty()) {
+    std::memcpy(out, r->whole.data() + static_cast<std::size_t>(r->next) * r->stride,
+                static_cast<std::size_t>(rows) * r->stride);
+    return true;
+  }
+  png_structp png = r->png;
+  if (setjmp(png_jmpbuf(png))) {
+    *error = "the PNG file is damaged";
+    return false;
+  }
+  for (int i = 0; i < rows; ++i) png_read_row(png, out + static_cast<std::size_t>(i) * r->stride, nullptr);
+  return true;
+}
+
+bool OpenBytes(PictureReader* r, std::string* error) {
+  static const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::uint8_t head[8] = {};
+  std::size_t n = 0;
+  // Look at the signature without consuming it.
+  if (r->bytes.file) {
+    n = std::fread(head, 1, sizeof head, r->bytes.file);
+    r->bytes.buffer.assign(head, head + n);
+    r->bytes.start = 0;
+    r->bytes.end = n;
+  } else {
+    n = std::min(r->bytes.size, sizeof head);
+    std::memcpy(head, r->bytes.data, n);
+  }
+  if (n >= 8 && std::memcmp(head, kPngSignature, 8) == 0) return OpenPng(r, error);
+  if (n >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6') return OpenPnm(r, error);
+  *error = "not a PNM or PNG picture";
+  return false;
+}
+
+// The fitted place of a picture on the page.
+struct Placement {
+  int x = 0, y = 0;
+  long long w = 0, h = 0;
+};
+
+bool Fit(HDC hdc, const PictureReader& r, Placement* p, std::string* error) {
+  const long long width = GetDeviceCaps(hdc, HORZRES), height = GetDeviceCaps(hdc, VERTRES);
+  if (width <= 0 || height <= 0) {
+    *error = "the printer reports no page";
+    return false;
+  }
+  // The largest size with the picture's proportions.
+  long long w = width, h = height;
+  if (width * r.height > height * r.width) {
+    w = height * r.width / r.height;
+  } else {
+    h = width * r.height / r.width;
+  }
+  p->w = std::max(w, 1LL);
+  p->h = std::max(h, 1LL);
+  p->x = static_cast<int>((width - p->w) / 2);
+  p->y = static_cast<int>((height - p->h) / 2);
+  return true;
+}
+
+// The rows of one band: about this many bytes of bitmap.
+constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+bool OpenPicture(const std::string& path, PictureReader* reader, std::string* error) {
+  reader->bytes.file = std::fopen(path.c_str(), "rb");
+  if (!reader->bytes.file) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  if (!OpenBytes(reader, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+bool CheckPicture(const std::string& path, std::string* error) {
+  PictureReader r;
+  return OpenPicture(path, &r, error);
+}
+
+bool OpenPictureData(const std::uint8_t* data, std::size_t size, PictureReader* reader, std::string* error) {
+  reader->bytes.data = data;
+  reader->bytes.size = size;
+  return OpenBytes(reader, error);
+}
+
+bool ReadPictureRows(PictureReader* r, int rows, std::uint8_t* out, std::string* error) {
+  rows = std::min(rows, r->height - r->next);
+  if (rows <= 0) return true;
+  std::memset(out, 0, static_cast<std::size_t>(rows) * r->stride);
+  bool ok = true;
+  if (r->kind == 0) {
+    ok = ReadPngRows(r, rows, out, error);
+  } else {
+    std::vector<std::uint8_t> scratch;
+    for (int i = 0; ok && i < rows; ++i) ok = ReadPnmRow(r, out + static_cast<std::size_t>(i) * r->stride, scratch, error);
+  }
+  r->next += rows;
+  return ok;
+}
+
+bool PrintPicture(HDC hdc, const std::string& path, std::string* error) {
+  PictureReader r;
+  if (!OpenPicture(path, &r, error)) return false;
+  Placement p;
+  if (!Fit(hdc, r, &p, error)) return false;
+  // A band covers at least one row of the page, so that no band is lost
+  // when the picture is made smaller.
+  const long long perPageRow = (r.height + p.h - 1) / p.h;
+  const int bandRows = static_cast<int>(std::min<long long>(
+      r.height, std::max<long long>({1, perPageRow, static_cast<long long>(kBandBytes / r.stride)})));
+  std::vector<std::uint8_t> band(static_cast<std::size_t>(bandRows) * r.stride);
+  std::vector<std::uint8_t> info = r.info;
+  for (int top = 0; top < r.height; top += bandRows) {
+    const int rows = std::min(bandRows, r.height - top);
+    if (!ReadPictureRows(&r, rows, band.data(), error)) {
+      *error = path + ": " + *error;
+      return false;
+    }
+    const long long y0 = p.y + top * p.h / r.height, y1 = p.y + (top + rows) * p.h / r.height;
+    if (y1 == y0) continue;
+    const LONG height = -rows;
+    std::memcpy(info.data() + offsetof(BITMAPINFOHEADER, biHeight), &height, sizeof height);
+    if (StretchDIBits(hdc, p.x, static_cast<int>(y0), static_cast<int>(p.w), static_cast<int>(y1 - y0), 0, 0, r.width,
+                      rows, band.data(), reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
+                      SRCCOPY) <= 0) {
+      *error = "the printer did not take the picture";
+      return false;
     }
   }
   return true;
 }
 
-}  // namespace
-
 bool DecodePicture(const std::vector<std::uint8_t>& data, Picture* out, std::string* error) {
-  static const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (data.size() >= 8 && std::memcmp(data.data(), kPngSignature, 8) == 0) return DecodePng(data, out, error);
-  if (data.size() >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6') return DecodePnm(data, out, error);
-  *error = "not a PNM or PNG picture";
-  return false;
+  PictureReader r;
+  if (!OpenPictureData(data.data(), data.size(), &r, error)) return false;
+  out->bits.assign(r.stride * static_cast<std::size_t>(r.height), 0);
+  if (!ReadPictureRows(&r, r.height, out->bits.data(), error)) return false;
+  out->info = r.info;
+  out->width = r.width;
+  out->height = r.height;
+  return true;
 }
 
 bool ReadPicture(const std::string& path, Picture* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0);
-  if (size < 0 || static_cast<std::size_t>(size) > kMaxPictureBytes * 4) {
-    *error = path + " is too large";
-    return false;
-  }
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  if (!DecodePicture(data, out, error)) {
+  PictureReader r;
+  if (!OpenPicture(path, &r, error)) return false;
+  out->bits.assign(r.stride * static_cast<std::size_t>(r.height), 0);
+  if (!ReadPictureRows(&r, r.height, out->bits.data(), error)) {
     *error = path + ": " + *error;
     return false;
   }
+  out->info = r.info;
+  out->width = r.width;
+  out->height = r.height;
   return true;
 }
 

@@ -97,8 +97,7 @@ bool RunPages(const Request& request, mfp::ddi::Device* device, std::string* err
 // printer, as an application prints.
 bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& target,
                    const std::string& sendTo, long* pages, std::string* error) {
-  Picture picture;
-  if (!request.image.empty() && !ReadPicture(request.image, &picture, error)) return false;
+  if (!request.image.empty() && !CheckPicture(request.image, error)) return false;
   PXLDEVMODE record = JobSettings(request, printer, name);
   TextDocument text;
   HDC hdc = CreateDCW(nullptr, name.c_str(), nullptr, &record.dm);
@@ -129,7 +128,7 @@ bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string&
     const bool drawn = StartPage(hdc) > 0 &&
                        (request.testPage         ? DrawTestPage(hdc, &why)
                         : !request.text.empty() ? DrawTextPage(hdc, text, static_cast<std::size_t>(page), &why)
-                                                : DrawPicture(hdc, picture, &why)) &&
+                                                : PrintPicture(hdc, request.image, &why)) &&
                        EndPage(hdc) > 0;
     if (!drawn) {
       *error = why.empty() ? Describe(("the driver refused page " + std::to_string(page + 1)).c_str())

@@ -3,6 +3,7 @@
 
 #include "user/compstui.h"
 #include "user/prsht.h"
+#include "user/dialog.h"
 #include "win/types.h"
 
 namespace pxlui {
@@ -19,3 +20,13 @@ LONG AddDocumentPages(PROPSHEETUI_INFO* info, PAGECONTEXT* context);
 // and the data file as instance. Returns the number filled, 0 when none.
 int FillDocumentPages(PAGECONTEXT* context, PROPSHEETPAGEW* pages, int max);
 }  // namespace pxlui
+
+// The page and dialog procedures the data file's templates are shown with:
+// Setup, Paper, Quality and Device Option pages and the About box.
+extern "C" {
+INT_PTR SetDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR JobDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR QualityDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR PrnDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+}

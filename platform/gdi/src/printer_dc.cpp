@@ -7,6 +7,7 @@
 #include "printer_internal.h"
 #include "spool/winspool.h"
 #include "win/error.h"
+#include "win/module.h"
 
 namespace mfp::gdi {
 namespace {
@@ -30,6 +31,44 @@ bool DriverPathOf(HANDLE printer, std::string* path) {
   return true;
 }
 
+// Loads the printer's user-interface library, when it has one, for its
+// document events; a printer without one prints all the same.
+void LoadDocumentEvents(PrinterDc* p) {
+  DWORD needed = 0;
+  GetPrinterDriverW(p->printer, nullptr, 2, nullptr, 0, &needed);
+  if (needed < sizeof(DRIVER_INFO_2W)) return;
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterDriverW(p->printer, nullptr, 2, buffer.data(), needed, &needed)) return;
+  const WCHAR* config = reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pConfigFile;
+  if (!config || !*config) return;
+  p->ui = LoadLibraryW(config);
+  if (!p->ui) return;
+  p->documentEvent = reinterpret_cast<decltype(p->documentEvent)>(GetProcAddress(p->ui, "DrvDocumentEvent"));
+  if (!p->documentEvent) {
+    FreeLibrary(p->ui);
+    p->ui = nullptr;
+  }
+}
+
+// The event codes of DrvDocumentEvent.
+enum DocumentEvent : int {
+  kCreateDcPost = 2,
+  kResetDcPre = 3,
+  kResetDcPost = 4,
+  kStartDoc = 5,
+  kStartPage = 6,
+  kEndPage = 7,
+  kEndDoc = 8,
+  kAbortDoc = 9,
+  kDeleteDc = 10,
+  kEndDocPost = 12,
+  kStartDocPost = 13,
+};
+
+void TellDriver(PrinterDc* p, int event) {
+  if (p->documentEvent) p->documentEvent(p->printer, p->self, event, 0, nullptr, 0, nullptr);
+}
+
 PrinterDc* PrinterOf(HDC hdc) {
   Dc* dc = DcOf(hdc);
   return dc && dc->kind == DcKind::kPrinter ? dc->printer : nullptr;
@@ -47,6 +86,8 @@ void ReleasePrinterDc(Dc* dc) {
   PrinterDc* p = dc->printer;
   if (!p) return;
   if (p->inDoc) ddi::EndDoc(p->device);
+  TellDriver(p, kDeleteDc);
+  if (p->ui) FreeLibrary(p->ui);
   ddi::DisableDevice(p->device);
   ReleasePrinterFonts(p);
   ddi::UnloadDriver(p->driver);
@@ -116,7 +157,10 @@ extern "C" HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEV
   dc->kind = DcKind::kPrinter;
   dc->printer = p;
   SetPageArea(dc);
-  return RegisterDc(dc);
+  p->self = RegisterDc(dc);
+  LoadDocumentEvents(p);
+  TellDriver(p, kCreateDcPost);
+  return p->self;
 }
 
 extern "C" int StartDocW(HDC hdc, const DOCINFOW* info) {
@@ -126,8 +170,10 @@ extern "C" int StartDocW(HDC hdc, const DOCINFOW* info) {
     return SP_ERROR;
   }
   const WCHAR* name = info && info->lpszDocName ? info->lpszDocName : u"";
+  TellDriver(p, kStartDoc);
   if (!ddi::StartDoc(p->device, name, info ? info->lpszOutput : nullptr)) return SP_ERROR;
   p->inDoc = true;
+  TellDriver(p, kStartDocPost);
   return 1;
 }
 
@@ -137,6 +183,7 @@ extern "C" int StartPage(HDC hdc) {
     SetLastError(p ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return SP_ERROR;
   }
+  TellDriver(p, kStartPage);
   if (!ddi::StartPage(p->device)) return SP_ERROR;
   p->inPage = true;
   return 1;
@@ -148,6 +195,8 @@ extern "C" int EndPage(HDC hdc) {
     SetLastError(p ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return SP_ERROR;
   }
+  // The user-interface library may still draw on the page (a watermark).
+  TellDriver(p, kEndPage);
   p->inPage = false;
   return ddi::SendPage(p->device) ? 1 : SP_ERROR;
 }
@@ -161,8 +210,10 @@ extern "C" int EndDoc(HDC hdc) {
   }
   bool ok = true;
   if (p->inPage) ok = EndPage(hdc) > 0;
+  TellDriver(p, kEndDoc);
   p->inDoc = false;
   const bool ended = ddi::EndDoc(p->device) != FALSE;
+  TellDriver(p, kEndDocPost);
   return ok && ended ? 1 : SP_ERROR;
 }
 
@@ -172,6 +223,7 @@ extern "C" int AbortDoc(HDC hdc) {
     SetLastError(p ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return SP_ERROR;
   }
+  TellDriver(p, kAbortDoc);
   p->inPage = false;
   p->inDoc = false;
   ddi::EndDoc(p->device);
@@ -185,9 +237,11 @@ extern "C" HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
     SetLastError(p ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return nullptr;
   }
+  TellDriver(p, kResetDcPre);
   ddi::Device* fresh = ddi::ResetDevice(p->device, devmode, p->name.c_str());
   if (!fresh) return nullptr;
   p->device = fresh;
   SetPageArea(dc);
+  TellDriver(p, kResetDcPost);
   return hdc;
 }

@@ -36,6 +36,11 @@ struct PrinterDc {
   bool inPage = false;
   int charExtra = 0;               // SetTextCharacterExtra, logical units
   std::vector<CachedFont> fonts;   // oldest first
+  // The printer's user-interface library (DRIVER_INFO_2W pConfigFile), told
+  // of the job's steps through its DrvDocumentEvent when it exports one.
+  HMODULE ui = nullptr;
+  int (*documentEvent)(HANDLE, HDC, int, ULONG, void*, ULONG, void*) = nullptr;
+  HDC self = nullptr;
 };
 
 // A logical font realized for the printer: the engine's font object and its

@@ -26,3 +26,5 @@
 // Texts whose numbers this module chooses.
 #define IDS_NOT_AN_INTEGER 2200
 #define IDS_PAGE_FIRST 2210
+#define IDS_MINUTES 2230
+#define IDS_VALUE_UNIT 2231

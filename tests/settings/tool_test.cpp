@@ -129,9 +129,10 @@ TEST_F(MfpsetTool, HostileFilesAndTextsAreRefusedOrEscaped) {
   EXPECT_NE(run.output.find("cannot read " + fifo + ": not a regular file"), std::string::npos) << run.output;
   unlink(fifo.c_str());
 
+  // The name shown is the one block C keeps (the record is refreshed from it).
   std::vector<BYTE> bytes = before_;
-  bytes[3] = 0x1B;
-  bytes[4] = '[';
+  bytes[kFileC + 95] = 0x1B;
+  bytes[kFileC + 96] = '[';
   std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                static_cast<std::streamsize>(bytes.size()));
   run = RunTool("show " + path_ + " info");

@@ -8,6 +8,7 @@
 #include "setupdata/machine_info.h"
 #include "setupdir/dial_text.h"
 #include "setupdir/texts.h"
+#include "setupdoc/setupdoc.h"
 #include "setuplink/tables.h"
 
 namespace {
@@ -219,14 +220,19 @@ std::string AssignField(const FieldSpec& f, int index, const std::string& text, 
       break;
     }
     case kFieldText: {
-      if (text.size() > static_cast<size_t>(f.max))
+      // The terminal speaks UTF-8; the settings keep ANSI text.
+      std::string ansi;
+      if (!ToAnsi(text, &ansi))
+        return std::string(f.name) + " takes only characters of the Windows Western (1252) set";
+      if (ansi.size() > static_cast<size_t>(f.max) || ansi.size() >= static_cast<size_t>(f.width))
         return std::string(f.name) + " takes at most " + std::to_string(f.max) + " characters";
-      for (char c : text)
-        if (static_cast<unsigned char>(c) < 32) return std::string(f.name) + " takes no control characters";
+      for (char c : ansi)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return std::string(f.name) + " takes no control characters";
       char* buffer = TextOf(f, index, &changed);
       std::memset(buffer, 0, static_cast<size_t>(f.width));
-      std::memcpy(buffer, text.data(), text.size());
+      std::memcpy(buffer, ansi.data(), ansi.size());
       if (f.flags & kFieldMachineText) ToMachineText(buffer);
+      checkText = ansi;
       break;
     }
   }
@@ -257,6 +263,30 @@ std::string AssignField(const FieldSpec& f, int index, const std::string& text, 
   return "";
 }
 
+namespace {
+
+// Why a page keeps no value in a field in the present state: the settings
+// blocks hold the PRE-FIX only for a PBX line and the remote password only
+// with Remote Monitor "Full".
+std::string NotStoredReason(const FieldSpec& f) {
+  if (std::strcmp(f.name, "comm.prefix") == 0) return "the PRE-FIX is kept only with comm.pbx=PBX (the line is PSTN)";
+  if (std::strcmp(f.name, "admin.remotePassword") == 0)
+    return "the remote password is kept only with admin.remoteMonitor=Full";
+  return "the machine's settings do not keep it in this configuration";
+}
+
+bool SameValue(const FieldSpec& f, int index, const CliModel& a, const CliModel& b) {
+  if (f.kind == kFieldText) return std::strcmp(TextOf(f, index, a), TextOf(f, index, b)) == 0;
+  return GetNumber(f, index, a) == GetNumber(f, index, b);
+}
+
+}  // namespace
+
+std::string NotStored(const FieldSpec& f, int index, const CliModel& intended, const CliModel& stored) {
+  if (SameValue(f, index, intended, stored)) return "";
+  return std::string(f.name) + " was not stored: " + NotStoredReason(f);
+}
+
 void ApplyPage(PageId page, const CliModel& model) {
   const SettingsModel& s = model.settings;
   const SettingsBlocks blocks = Stored();
@@ -279,8 +309,8 @@ void ApplyPage(PageId page, const CliModel& model) {
       EncodeMachineSetting(blocks, s.machine);
       break;
     case kPageInfo:
-      std::memcpy(g_machineInfo.name, s.machineInfo.name, sizeof g_machineInfo.name);
-      std::memcpy(g_machineInfo.telephone, s.machineInfo.telephone, sizeof g_machineInfo.telephone);
+      // The record and block C, where the machine keeps them.
+      SetMachineIdentity(s.machineInfo.name, s.machineInfo.telephone);
       break;
     case kPageCounters:
     case kPageCount: break;

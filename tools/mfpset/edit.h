@@ -25,3 +25,9 @@ std::string AssignField(const FieldSpec& field, int index, const std::string& te
 // does; the machine information page goes to the machine information
 // record.
 void ApplyPage(PageId page, const CliModel& model);
+
+// After the pages were applied: whether element `index` of `field` holds in
+// `stored` (the model read back from the blocks) what `intended` set. An
+// empty text when it does, else the message that says it was not stored
+// and why.
+std::string NotStored(const FieldSpec& field, int index, const CliModel& intended, const CliModel& stored);

@@ -16,6 +16,7 @@
 #include "machinelink/port.h"
 #include "setupdata/datafile.h"
 #include "setupdata/machine_info.h"
+#include "setupdoc/setupdoc.h"
 #include "setupdir/texts.h"
 #include "setuplink/connect.h"
 #include "setuplink/feedback.h"
@@ -67,6 +68,9 @@ void Usage(std::FILE* out) {
       "  --port COMn      COM1..COM4 (default: the file's, COM2 for a new file)\n"
       "  --speed BAUD     19200 or 38400 (default: the file's)\n"
       "  --device PATH    the device that plays the chosen COM port\n"
+      "  --backup PATH    the backup file the utility keeps of the last tables\n"
+      "                   (default KORDARIMO.BAK beside mfpset when that folder is\n"
+      "                   writable, else in ~/.local/share/mfpsetup)\n"
       "  --help           show this text\n"
       "\n"
       "Exit status: 0 done, 1 a value refused, 2 usage or file error, 3 no\n"
@@ -83,35 +87,58 @@ int MessageToTerminal(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return MessageBoxA(owner, text, caption, type);
 }
 
+// Opens FILE as the document: the derived settings are rebuilt and the
+// machine's name and telephone come from block C, where the machine keeps
+// them.
 bool LoadFile(const std::string& path) {
-  if (!ReadDataFile(path.c_str())) {
-    if (const int error = DataFileErrno())
+  if (OpenDocumentFile(path.c_str()) != kDocOk) {
+    if (const int error = DocumentFileErrno())
       std::fprintf(stderr, "mfpset: cannot read %s: %s\n", Shown(path).c_str(),
                    error == ENOTSUP ? "not a regular file" : std::strerror(error));
     else
       std::fprintf(stderr, "mfpset: %s is not a readable setup data file\n", Shown(path).c_str());
     return false;
   }
-  RefreshDerivedSettings();
   return true;
 }
 
 bool SaveFile(const std::string& path) {
-  if (WriteDataFile(path.c_str())) return true;
-  const int error = DataFileErrno();
+  if (SaveDocumentFile(path.c_str()) == kDocOk) return true;
+  const int error = DocumentFileErrno();
   std::fprintf(stderr, "mfpset: cannot write %s: %s\n", Shown(path).c_str(),
                error == ENOTSUP ? "not a regular file" : std::strerror(error ? error : EIO));
   return false;
 }
 
-int ConnectOrReport(const Options& options) {
-  const int com = options.comNumber ? options.comNumber : g_machineInfo.portIndex % 4 + 1;
-  const DWORD baud = options.baud ? options.baud : kBaudRates[g_machineInfo.baudIndex & 1];
-  g_machineInfo.portIndex = static_cast<BYTE>(com - 1);
-  g_machineInfo.baudIndex = baud == kBaudRates[0] ? 0 : 1;
-  if (Connect(nullptr, com, baud) != INVALID_HANDLE_VALUE) return kExitOk;
-  std::fprintf(stderr, "mfpset: the machine does not answer on COM%d at %u baud\n", com, baud);
-  return kExitConnect;
+// The command line's port and speed go into the record, which the
+// transfers connect with.
+void ChooseConnection(const Options& options) {
+  if (options.comNumber) g_machineInfo.portIndex = static_cast<BYTE>(options.comNumber - 1);
+  if (options.baud) g_machineInfo.baudIndex = options.baud == kBaudRates[0] ? 0 : 1;
+}
+
+// Says what went wrong with a transfer; returns the exit code.
+int TransferStatus(int result, const Options& options, const VerifyResult& r, bool upload) {
+  switch (result) {
+    case kDocOk:
+      if (options.verify) std::fprintf(stderr, "mfpset: verified: the machine's areas read again match\n");
+      return kExitOk;
+    case kDocNoConnection:
+      std::fprintf(stderr, "mfpset: the machine does not answer on COM%d at %u baud\n", g_machineInfo.portIndex % 4 + 1,
+                   kBaudRates[g_machineInfo.baudIndex & 1]);
+      return kExitConnect;
+    case kDocVerifyFailed:
+      if (r.readFailed)
+        std::fprintf(stderr, "mfpset: --verify: reading the %s area again failed\n", r.area);
+      else
+        std::fprintf(stderr, "mfpset: --verify: the %s area read again differs at byte %u: a byte was damaged on the line\n",
+                     r.area, r.offset);
+      std::fprintf(stderr, upload ? "mfpset: the machine may hold a damaged byte: upload again\n"
+                                  : "mfpset: nothing was saved: download again\n");
+      return kExitTransfer;
+    default:
+      return kExitTransfer;
+  }
 }
 
 int CommandShow(const Options& options, const std::string& path, const std::string& page) {
@@ -132,12 +159,17 @@ int CommandSet(const std::string& path, const std::vector<std::string>& assignme
   static CliModel model;
   LoadCliModel(&model);
   bool touched[kPageCount] = {};
+  struct Assigned {
+    const FieldSpec* field;
+    int index;
+  };
+  std::vector<Assigned> assigned;
   for (const std::string& assignment : assignments) {
     const size_t equals = assignment.find('=');
     int index = 0;
     const FieldSpec* field = equals == std::string::npos ? nullptr : FindField(assignment.substr(0, equals), &index);
     if (!field) {
-      std::fprintf(stderr, "mfpset: %s: no such field (see mfpset show)\n", assignment.substr(0, equals).c_str());
+      std::fprintf(stderr, "mfpset: %s: no such field (see mfpset show)\n", Shown(assignment.substr(0, equals)).c_str());
       return kExitUsage;
     }
     const std::string refused = AssignField(*field, index, assignment.substr(equals + 1), &model);
@@ -147,59 +179,58 @@ int CommandSet(const std::string& path, const std::vector<std::string>& assignme
       return kExitRefused;
     }
     touched[field->page] = true;
+    assigned.push_back({field, index});
   }
   for (int page = 0; page < kPageCount; ++page)
     if (touched[page]) ApplyPage(static_cast<PageId>(page), model);
+  // A value the blocks do not keep in the present state is not reported as
+  // set: the file stays as it was.
+  static CliModel stored;
+  LoadCliModel(&stored);
+  bool kept = true;
+  for (const Assigned& a : assigned) {
+    const std::string message = NotStored(*a.field, a.index, model, stored);
+    if (message.empty()) continue;
+    std::fprintf(stderr, "mfpset: %s\n", message.c_str());
+    kept = false;
+  }
+  if (!kept) {
+    std::fprintf(stderr, "mfpset: nothing was written to %s\n", Shown(path).c_str());
+    // The tables go back to the file's, so the backup written at exit
+    // holds nothing that was refused.
+    LoadFile(path);
+    return kExitRefused;
+  }
   return SaveFile(path) ? kExitOk : kExitUsage;
 }
 
-// With --verify, reads every area again and compares it with what the
-// transfer moved; reports a difference. True when they match or no check
-// was asked for.
-bool Verified(const Options& options, bool upload) {
-  if (!options.verify) return true;
-  VerifyResult r{};
-  if (VerifyAreas(kVerifyAll, &r)) {
-    std::fprintf(stderr, "mfpset: verified: the machine's areas read again match\n");
-    return true;
-  }
-  if (r.readFailed)
-    std::fprintf(stderr, "mfpset: --verify: reading the %s area again failed\n", r.area);
-  else
-    std::fprintf(stderr, "mfpset: --verify: the %s area read again differs at byte %u: a byte was damaged on the line\n",
-                 r.area, r.offset);
-  std::fprintf(stderr, upload ? "mfpset: the machine may hold a damaged byte: upload again\n"
-                              : "mfpset: nothing was saved: download again\n");
-  return false;
-}
-
 int CommandDownload(const Options& options, const std::string& path) {
-  ResetMachineInfo();
-  if (int status = ConnectOrReport(options)) return status;
-  const int ok = DownloadAll(nullptr);
-  const bool verified = !ok || Verified(options, false);
-  ClosePort();
-  if (!ok || !verified) return kExitTransfer;
-  // What the utility does after a full download.
-  RefreshDerivedSettings();
-  DecodeMachineName(&g_machineInfo, g_storedBlockC);
+  // An existing file is the document the download replaces; a file that is
+  // not a data file is never overwritten. A new file starts on COM2.
+  if (access(path.c_str(), F_OK) == 0) {
+    if (!LoadFile(path)) return kExitUsage;
+  } else {
+    ResetMachineInfo();
+  }
+  ChooseConnection(options);
+  VerifyResult r{};
+  const int result = DownloadDocument(nullptr, TransferOptions{false, options.verify, &r});
+  if (const int status = TransferStatus(result, options, r, false)) return status;
   return SaveFile(path) ? kExitOk : kExitUsage;
 }
 
 int CommandUpload(const Options& options, const std::string& path) {
   if (!LoadFile(path)) return kExitUsage;
-  InstallSettingsModel();
-  if (int status = ConnectOrReport(options)) return status;
-  const int ok = UploadAll(nullptr);
-  const bool verified = !ok || Verified(options, true);
-  ClosePort();
-  if (!ok) return kExitTransfer;
-  if (!verified) {
-    // The file still records the blocks as they were sent.
-    SaveFile(path);
-    return kExitTransfer;
+  ChooseConnection(options);
+  VerifyResult r{};
+  const int result = UploadDocument(nullptr, TransferOptions{false, options.verify, &r});
+  const int status = TransferStatus(result, options, r, true);
+  // The file records the blocks as they were sent, also when the check
+  // after the upload found a difference.
+  if (result == kDocOk || result == kDocVerifyFailed) {
+    if (!SaveFile(path) && status == kExitOk) return kExitUsage;
   }
-  return SaveFile(path) ? kExitOk : kExitUsage;
+  return status;
 }
 
 }  // namespace
@@ -233,6 +264,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
       }
       options.baud = static_cast<DWORD>(std::atoi(speed.c_str()));
+    } else if (arg == "--backup" && hasValue) {
+      SetBackupFilePath(argv[++i]);
     } else if (arg == "--device" && hasValue) {
       const std::string device = argv[++i];
       // Applies to whichever port is used; set for all four.
@@ -257,10 +290,22 @@ int main(int argc, char** argv) {
   if (isatty(STDERR_FILENO)) SetProgressView(&view);
   const std::string& command = args[0];
   const std::string& path = args[1];
-  if (command == "show" && args.size() <= 3) return CommandShow(options, path, args.size() == 3 ? args[2] : "");
-  if (command == "set" && args.size() >= 3) return CommandSet(path, std::vector<std::string>(args.begin() + 2, args.end()));
-  if (command == "download" && args.size() == 2) return CommandDownload(options, path);
-  if (command == "upload" && args.size() == 2) return CommandUpload(options, path);
-  Usage(stderr);
-  return kExitUsage;
+  if (path.empty() || path.size() >= static_cast<size_t>(kDocumentPathLimit)) {
+    std::fprintf(stderr, "mfpset: the file name must have 1 to %d characters\n", kDocumentPathLimit - 1);
+    return kExitUsage;
+  }
+  // The program starts as the setup utility does: the last run's tables,
+  // port and speed from the backup, the settings model installed, no
+  // document yet.
+  StartDocument();
+  int status = kExitUsage;
+  if (command == "show" && args.size() <= 3) status = CommandShow(options, path, args.size() == 3 ? args[2] : "");
+  else if (command == "set" && args.size() >= 3)
+    status = CommandSet(path, std::vector<std::string>(args.begin() + 2, args.end()));
+  else if (command == "download" && args.size() == 2) status = CommandDownload(options, path);
+  else if (command == "upload" && args.size() == 2) status = CommandUpload(options, path);
+  else Usage(stderr);
+  // As the utility does when it ends: the backup holds the tables.
+  if (g_dataPresent) EndDocument();
+  return status;
 }

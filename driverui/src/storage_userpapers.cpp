@@ -31,6 +31,12 @@ int CheckName(LPCWSTR name, LONG self) {
 
 }  // namespace
 
+int ReadUserPapers(HANDLE printer) { return LoadUserPapers(printer); }
+
+const USERPAPER* UserPaperAt(int index) {
+  return index >= 0 && index < UserPaperCount() ? &g_UserPapers[index] : nullptr;
+}
+
 int UserPaperCount() {
   int n = 0;
   while (n < MAX_USERPAPERS && g_UserPapers[n].szName[0]) ++n;

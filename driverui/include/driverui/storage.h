@@ -136,6 +136,11 @@ int RemoveWatermark(DWORD id);
 WATERMARK* FindWatermark(DWORD id);
 
 // ---- UserPapers (the list itself is g_UserPapers, loaded by LoadUserPapers) ----
+// The same list for callers outside this library, whose copy of the print
+// settings code keeps lists of its own: loads the printer's UserPapers into
+// this library's list (the count), and its entry `index` or nullptr.
+int ReadUserPapers(HANDLE printer);
+const USERPAPER* UserPaperAt(int index);
 // Deletes the values the stored "CPIndices" names, writes every entry with a
 // name under its id and writes the ids whose write succeeded as "CPIndices".
 BOOL SaveUserPapers(HANDLE printer, LPCWSTR printerName);

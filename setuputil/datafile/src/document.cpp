@@ -110,20 +110,10 @@ int SetDocumentPath(LPCSTR path) {
 
 void SetBackupFilePath(LPCSTR path) { g_backupOverride = path ? path : ""; }
 
-void BackupFilePath(char* path, int size) {
-  if (!g_backupOverride.empty()) {
-    std::snprintf(path, static_cast<size_t>(size), "%s", g_backupOverride.c_str());
-    return;
-  }
-  char program[kDocumentPathLimit * 4];
-  const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
-  std::string folder;
-  if (length > 0 && length < sizeof program) {
-    folder.assign(program, length);
-    const size_t slash = folder.find_last_of('/');
-    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-  }
-  if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
+void BackupFilePathIn(LPCSTR programFolder, bool programFolderWritable, char* path, int size) {
+  std::string folder = programFolder ? programFolder : "";
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (!programFolderWritable) {
     // The program's folder is not ours to write: the user's data folder.
     const char* data = std::getenv("XDG_DATA_HOME");
     std::string base;
@@ -140,6 +130,22 @@ void BackupFilePath(char* path, int size) {
     }
   }
   std::snprintf(path, static_cast<size_t>(size), "%sKORDARIMO.BAK", folder.c_str());
+}
+
+void BackupFilePath(char* path, int size) {
+  if (!g_backupOverride.empty()) {
+    std::snprintf(path, static_cast<size_t>(size), "%s", g_backupOverride.c_str());
+    return;
+  }
+  char program[kDocumentPathLimit * 4];
+  const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+  std::string folder;
+  if (length > 0 && length < sizeof program) {
+    folder.assign(program, length);
+    const size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+  }
+  BackupFilePathIn(folder.c_str(), access(folder.empty() ? "." : folder.c_str(), W_OK) == 0, path, size);
 }
 
 int WriteBackupFile() {

@@ -56,6 +56,8 @@ int SetDocumentPath(LPCSTR path);
 // an installed program's folder is read-only, and two users must not share
 // one backup.
 void BackupFilePath(char* path, int size);
+// The same rule for a program in `programFolder`, writable or not.
+void BackupFilePathIn(LPCSTR programFolder, bool programFolderWritable, char* path, int size);
 // Tests and command lines may keep the backup elsewhere (null: beside the
 // executable).
 void SetBackupFilePath(LPCSTR path);

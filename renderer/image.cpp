@@ -33,24 +33,32 @@ const BYTE* SourceRow(const SURFOBJ* pso, LONG y) {
   return static_cast<const BYTE*>(pso->pvScan0) + static_cast<std::ptrdiff_t>(y) * pso->lDelta;
 }
 
+// Bits [x0, x0 + w) of a packed row, moved so that bit x0 becomes the top
+// bit of out[0]: a byte copy when x0 falls on a byte, else each output byte
+// from two source bytes. Bits past the row's end are left 0.
+void ShiftBits(const BYTE* row, LONG x0, LONG w, BYTE* out) {
+  const LONG n = (w + 7) / 8;
+  const BYTE* from = row + (x0 >> 3);
+  const int shift = static_cast<int>(x0 & 7);
+  if (shift == 0) {
+    std::memcpy(out, from, static_cast<std::size_t>(n));
+  } else {
+    // The last source byte that holds a wanted bit; never read past it.
+    const LONG lastSource = (x0 + w - 1) / 8 - (x0 >> 3);
+    for (LONG i = 0; i < n; ++i) {
+      const BYTE next = i + 1 <= lastSource ? from[i + 1] : 0;
+      out[i] = static_cast<BYTE>((from[i] << shift) | (next >> (8 - shift)));
+    }
+  }
+  if (w & 7) out[n - 1] &= static_cast<BYTE>(0xFF << (8 - (w & 7)));
+}
+
 // One source row from column x0, `w` pixels, into `out` in the sent form.
 void ConvertRow(const SURFOBJ* src, LONG y, LONG x0, LONG w, BYTE* out) {
   const BYTE* row = SourceRow(src, y);
   switch (src->iBitmapFormat) {
-    case BMF_1BPP:
-      for (LONG i = 0; i < w; ++i) {
-        const LONG x = x0 + i;
-        if ((row[x >> 3] >> (7 - (x & 7))) & 1) out[i >> 3] |= static_cast<BYTE>(0x80 >> (i & 7));
-        else out[i >> 3] &= static_cast<BYTE>(~(0x80 >> (i & 7)));
-      }
-      break;
-    case BMF_4BPP:
-      for (LONG i = 0; i < w; ++i) {
-        const LONG x = x0 + i;
-        const BYTE v = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-        out[i >> 1] = (i & 1) ? static_cast<BYTE>((out[i >> 1] & 0xF0) | v) : static_cast<BYTE>(v << 4);
-      }
-      break;
+    case BMF_1BPP: ShiftBits(row, x0, w, out); break;
+    case BMF_4BPP: ShiftBits(row, x0 * 4, w * 4, out); break;
     case BMF_8BPP: std::memcpy(out, row + x0, static_cast<std::size_t>(w)); break;
     case BMF_16BPP:
       for (LONG i = 0; i < w; ++i) {
@@ -58,12 +66,14 @@ void ConvertRow(const SURFOBJ* src, LONG y, LONG x0, LONG w, BYTE* out) {
         out[i] = static_cast<BYTE>((((p & 0x7C00) >> 7) * 30 + ((p & 0x3E0) >> 2) * 59 + (p & 0x1F) * 88) / 100);
       }
       break;
+    case BMF_24BPP: {
+      const BYTE* p = row + static_cast<std::ptrdiff_t>(x0) * 3;
+      for (LONG i = 0; i < w; ++i, p += 3) out[i] = static_cast<BYTE>((p[2] * 30u + p[1] * 59u + p[0] * 11u) / 100u);
+      break;
+    }
     default: {
-      const LONG bpp = src->iBitmapFormat == BMF_24BPP ? 3 : 4;
-      for (LONG i = 0; i < w; ++i) {
-        const BYTE* p = row + (x0 + i) * bpp;
-        out[i] = static_cast<BYTE>((p[2] * 30 + p[1] * 59 + p[0] * 11) / 100);
-      }
+      const BYTE* p = row + static_cast<std::ptrdiff_t>(x0) * 4;
+      for (LONG i = 0; i < w; ++i, p += 4) out[i] = static_cast<BYTE>((p[2] * 30u + p[1] * 59u + p[0] * 11u) / 100u);
     }
   }
 }

@@ -1,5 +1,7 @@
 // PackBits: literal packets (header n - 1, then n bytes) and repeat packets
 // (header 257 - n, then the byte) for runs of three to 128 equal bytes.
+#include <cstring>
+
 #include "draw.h"
 
 ULONG PackBits(const BYTE* in, ULONG n, BYTE* out, ULONG cap) {
@@ -11,7 +13,8 @@ ULONG PackBits(const BYTE* in, ULONG n, BYTE* out, ULONG cap) {
       const ULONG len = end - litStart > 128 ? 128 : end - litStart;
       if (o + 1 + len > cap) return false;
       out[o++] = static_cast<BYTE>(len - 1);
-      for (ULONG k = 0; k < len; ++k) out[o++] = in[litStart + k];
+      std::memcpy(out + o, in + litStart, len);
+      o += len;
       litStart += len;
     }
     return true;

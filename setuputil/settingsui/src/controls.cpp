@@ -121,6 +121,20 @@ int FilterControlCharacters(char* text, int* caret) {
   return 0;
 }
 
+// Removes the first character that is not a digit. The directory's digit
+// filter also cuts at its own two-character limit, which most settings
+// fields exceed, so the field's limit is applied separately.
+int FilterDigitsOnly(char* text, int* caret) {
+  for (int i = 0; text[i]; ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      std::memmove(text + i, text + i + 1, std::strlen(text + i));
+      if (*caret > i) --*caret;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int FilterNameField(char* text, int* caret) { return FilterName(text, caret); }
 int FilterPhone(char* text, int* caret) { return FilterDialString(text, caret, kDialPhone); }
 
@@ -137,7 +151,7 @@ bool FilterField(HWND dialog, int id, FieldFilter filter, int limit) {
   int caret = static_cast<int>(start);
   int (*rule)(char*, int*) = nullptr;
   switch (filter) {
-    case kFilterDigits: rule = FilterDigits; break;
+    case kFilterDigits: rule = FilterDigitsOnly; break;
     case kFilterText: rule = FilterControlCharacters; break;
     case kFilterName: rule = FilterNameField; break;
     case kFilterPhone: rule = FilterPhone; break;

@@ -1,2 +1,124 @@
 // Ids of the setup utility's main window, its menus, accelerators, toolbar pictures, dialogs (the One Touch / Speed Dial and Group dialogs, Machine Information, About) and texts.
 #pragma once
+
+// Texts.
+#define IDS_HELP_HINT 9
+#define IDS_TIP_CONNECT 33
+#define IDS_TIP_DISCONNECT 34
+#define IDS_STATUS_ONLINE 39
+#define IDS_STATUS_OFFLINE 40
+#define IDS_VERSION 172
+#define IDS_TIP_UPLOAD 175
+#define IDS_TIP_DOWNLOAD 176
+#define IDS_PRODUCT_LINE 183
+#define IDS_PRODUCT_LINE_DBCS 185
+#define IDS_ABOUT_LINE1 186
+#define IDS_ABOUT_LINE2 187
+#define IDS_ABOUT_LINE3 188
+
+// Resources.
+#define IDM_MAIN 200
+#define IDC_SPLIT_CURSOR 202
+#define IDA_MAIN 203
+#define IDB_LIST_IMAGES 209
+#define IDM_TREE_ROOT 210
+#define IDM_TREE_VIEW 211
+#define IDD_REGISTER_ENTRY 212
+#define IDD_CONNECTION 213
+#define IDI_MAIN 214
+#define IDM_LIST_ROW 228
+#define IDB_TOOLBAR 230
+#define IDD_ABOUT 231
+#define IDB_TOOLBAR_DISABLED 240
+#define IDD_MACHINE_INFO 241
+#define IDD_REGISTER_GROUP 242
+
+// Commands.
+#define IDM_CONNECT 301
+#define IDM_DISCONNECT 302
+#define IDM_TREE_DOWNLOAD 304
+#define IDM_TREE_UPLOAD 305
+#define IDM_PROPERTIES 306
+#define IDM_OPEN 307
+#define IDM_SAVE 308
+#define IDM_SAVE_AS 309
+#define IDM_EXIT 311
+#define IDM_CUT 312
+#define IDM_COPY 313
+#define IDM_PASTE 314
+#define IDM_DELETE 315
+#define IDM_VIEW_ONE_TOUCH 316
+#define IDM_VIEW_SPEED_DIAL 317
+#define IDM_VIEW_GROUP 318
+#define IDM_DOWNLOAD_ALL 319
+#define IDM_HELP_TOPICS 320
+#define IDM_ABOUT 321
+#define IDM_PRINT 322
+#define IDM_ITEM_DOWNLOAD 323
+#define IDM_ITEM_UPLOAD 324
+#define IDM_UTILITY_SETTING 325
+#define IDM_ITEM_PROPERTY 326
+#define IDM_TOTAL_COUNTER 327
+#define IDM_NUM_LOCK 328
+#define IDM_CAPS_LOCK 329
+#define IDM_SCROLL_LOCK 330
+#define IDM_DOWNLOAD 332
+#define IDM_UPLOAD 333
+#define IDM_CONFIGURATION 1022
+
+// Windows of the main window.
+#define IDC_TOOLBAR 1000
+#define IDC_TREE 2000
+#define IDC_LIST 2001
+#define IDC_MEMBERS 2002
+#define IDC_STATUS 1021
+
+// Connection pane.
+#define IDC_PANE_STATUS 1039
+#define IDC_PANE_PORT 1040
+#define IDC_PANE_SPEED 1041
+
+// Dialog 212 (and the name field of 241 and 242).
+#define IDC_NAME 1031
+#define IDC_PHONE 1032
+#define IDC_SUB 1033
+#define IDC_SID 1034
+#define IDC_HOUR 1036
+#define IDC_MINUTE 1042
+#define IDC_PHONE_LABEL 1043
+#define IDC_ADDRESS 1045
+#define IDC_BATCH_LABEL 1046
+#define IDC_SUB_LABEL 1047
+#define IDC_SPEED_LABEL 1048
+#define IDC_SPEED_9600 1049
+#define IDC_SPEED_14400 1050
+#define IDC_SPEED_33600 1051
+#define IDC_NAME_LABEL 1121
+#define IDC_SID_LABEL 1133
+#define IDC_KIND_GROUP 1137
+#define IDC_ENCODE_GROUP 1139
+#define IDC_ENCODE_MH 1140
+#define IDC_ENCODE_MR 1141
+#define IDC_ENCODE_MMR 1142
+#define IDC_KIND_FAX 1236
+#define IDC_KIND_EMAIL 1237
+
+// Dialog 242.
+#define IDC_OT_CANDIDATES 1144
+#define IDC_ADD_ONE_TOUCH 1145
+#define IDC_GROUP_MEMBERS 1146
+#define IDC_DELETE_SELECTED 1157
+#define IDC_ADD_SPEED_DIAL 1158
+#define IDC_SD_CANDIDATES 1159
+
+// Dialog 241.
+#define IDC_TELEPHONE_LABEL 1122
+#define IDC_PORT_BOX 1132
+#define IDC_SPEED_BOX 1134
+
+// About box.
+#define IDC_ABOUT_VERSION 1170
+#define IDC_ABOUT_PRODUCT 1171
+#define IDC_ABOUT_LINE1 1172
+#define IDC_ABOUT_LINE2 1173
+#define IDC_ABOUT_LINE3 1174

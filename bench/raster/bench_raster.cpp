@@ -80,7 +80,8 @@ std::string TestPagePostScript() {
   const int ftop = Top(2), size = kBand * 2 / 5, gap = (kWidth - 2 * kMargin - 8 * size) / 7;
   auto fx = [&](int i) { return kMargin + i * (size + gap); };
   s << "4 setlinewidth\n";
-  s << "newpath " << fx(0) << " " << ftop << " " << size << " " << size << " R gsave 0.627 setgray fill grestore 0 setgray stroke\n";
+  s << "newpath " << fx(0) << " " << ftop << " " << size << " " << size
+    << " R gsave 0.627 setgray fill grestore 0 setgray stroke\n";
   s << "newpath " << fx(1) + size / 2 << " " << ftop + size / 2 << " " << size / 2
     << " 0 360 arc closepath gsave 0.3 setgray fill grestore 0 setgray stroke\n";
   for (int h = 0; h < 6; ++h) {

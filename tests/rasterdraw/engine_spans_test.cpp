@@ -256,15 +256,26 @@ TEST(EngineSpans, BlockTransfersMatchTheModel) {
             ULONG v = 0;
             int g = 0;
             switch (format) {
-              case BMF_1BPP: v = (row[sx >> 3] >> (7 - (sx & 7))) & 1; g = px ? -1 : static_cast<int>(v * 255); break;
-              case BMF_4BPP: v = (row[sx >> 1] >> ((sx & 1) ? 0 : 4)) & 15; g = px ? -1 : static_cast<int>(v * 17); break;
-              case BMF_8BPP: v = row[sx]; g = px ? -1 : static_cast<int>(v); break;
+              case BMF_1BPP:
+                v = (row[sx >> 3] >> (7 - (sx & 7))) & 1;
+                g = px ? -1 : static_cast<int>(v * 255);
+                break;
+              case BMF_4BPP:
+                v = (row[sx >> 1] >> ((sx & 1) ? 0 : 4)) & 15;
+                g = px ? -1 : static_cast<int>(v * 17);
+                break;
+              case BMF_8BPP:
+                v = row[sx];
+                g = px ? -1 : static_cast<int>(v);
+                break;
               case BMF_16BPP: {
                 const ULONG p = row[2 * sx] | (row[2 * sx + 1] << 8);
                 g = mfp::ddi::GrayOfRgb(((p >> 7) & 0xF8) | (((p >> 2) & 0xF8) << 8) | (((p << 3) & 0xF8) << 16));
                 break;
               }
-              case BMF_24BPP: g = mfp::ddi::GrayOfRgb(row[3 * sx + 2] | (row[3 * sx + 1] << 8) | (row[3 * sx] << 16)); break;
+              case BMF_24BPP:
+                g = mfp::ddi::GrayOfRgb(row[3 * sx + 2] | (row[3 * sx + 1] << 8) | (row[3 * sx] << 16));
+                break;
               default: g = mfp::ddi::GrayOfRgb(row[4 * sx + 2] | (row[4 * sx + 1] << 8) | (row[4 * sx] << 16));
             }
             if (g < 0) g = mfp::ddi::GrayOfRgb(v < 4 ? palette[v] : 0xFFFFFFFFu);

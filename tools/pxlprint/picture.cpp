@@ -412,7 +412,8 @@ bool ReadPictureRows(PictureReader* r, int rows, std::uint8_t* out, std::string*
     ok = ReadPngRows(r, rows, out, error);
   } else {
     std::vector<std::uint8_t> scratch;
-    for (int i = 0; ok && i < rows; ++i) ok = ReadPnmRow(r, out + static_cast<std::size_t>(i) * r->stride, scratch, error);
+    for (int i = 0; ok && i < rows; ++i)
+      ok = ReadPnmRow(r, out + static_cast<std::size_t>(i) * r->stride, scratch, error);
   }
   r->next += rows;
   return ok;

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -61,12 +62,14 @@ struct BrushSampler {
   int gray = 0;
   const EngineBrush* pattern = nullptr;
   POINTL org{0, 0};
+  std::vector<BYTE> tile;  // the gray of every pattern pixel, when not too many
 
   int Bit(LONG x, LONG y) const {
     const SURFOBJ* p = pattern->pattern;
     const LONG w = p->sizlBitmap.cx, h = p->sizlBitmap.cy;
     const LONG px = ((x - org.x) % w + w) % w, py = ((y - org.y) % h + h) % h;
-    return Halftone(SourceGray(p, pattern->xlate, px, py), x, y);
+    const int g = tile.empty() ? SourceGray(p, pattern->xlate, px, py) : tile[static_cast<std::size_t>(py * w + px)];
+    return Halftone(g, x, y);
   }
   // The solid colour's bits for row y, pixel x at bit 7 - (x & 7).
   BYTE SolidByte(LONG y) const {
@@ -75,6 +78,8 @@ struct BrushSampler {
     return b;
   }
 };
+
+constexpr long long kMaxTile = 1 << 16;
 
 BrushSampler SampleBrush(BRUSHOBJ* pbo, const POINTL* org) {
   BrushSampler s;
@@ -88,6 +93,13 @@ BrushSampler SampleBrush(BRUSHOBJ* pbo, const POINTL* org) {
       b->pattern->sizlBitmap.cy > 0) {
     s.pattern = b;
     if (org) s.org = *org;
+    const LONG w = b->pattern->sizlBitmap.cx, h = b->pattern->sizlBitmap.cy;
+    if (static_cast<long long>(w) * h <= kMaxTile) {
+      s.tile.resize(static_cast<std::size_t>(w) * h);
+      for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x)
+          s.tile[static_cast<std::size_t>(y * w + x)] = static_cast<BYTE>(SourceGray(b->pattern, b->xlate, x, y));
+    }
   }
   return s;
 }
@@ -236,6 +248,43 @@ RECTL MarkBox(const SURFOBJ* pso, CLIPOBJ* pco, const RECTL& area) {
   return box;
 }
 
+// Pixel i of a row of Cairo's 1-bit coverage is bit i % 32 of 32-bit word
+// i / 32, counted from the low bit on little-endian machines and from the
+// high bit on big-endian ones. Calls `emit(a, b)` for each run [a, b) of
+// covered pixels among the first `w`.
+inline bool CoveredAt(uint32_t word, int bit) {
+  if constexpr (std::endian::native == std::endian::little) return (word >> bit) & 1;
+  else return (word >> (31 - bit)) & 1;
+}
+
+template <typename EmitFn>
+void CoveredRuns(const uint32_t* words, LONG w, EmitFn emit) {
+  LONG start = -1;
+  for (LONG base = 0; base < w; base += 32) {
+    const uint32_t word = words[base >> 5];
+    const int bits = static_cast<int>(std::min<LONG>(32, w - base));
+    // Whole words of one kind extend or skip a run at once.
+    if (word == 0 || (word == 0xFFFFFFFFu && bits == 32)) {
+      if (word == 0 && start >= 0) {
+        emit(start, base);
+        start = -1;
+      } else if (word != 0 && start < 0) {
+        start = base;
+      }
+      continue;
+    }
+    for (int i = 0; i < bits; ++i) {
+      const bool on = CoveredAt(word, i);
+      if (on && start < 0) start = base + i;
+      if (!on && start >= 0) {
+        emit(start, base + i);
+        start = -1;
+      }
+    }
+  }
+  if (start >= 0) emit(start, w);
+}
+
 // Rasterises a path with Cairo a band of rows at a time: `draw(cr)` adds the
 // path and fills or strokes it; the covered pixels are painted.
 constexpr LONG kMaskBandRows = 256;
@@ -243,15 +292,17 @@ constexpr LONG kMaskBandRows = 256;
 template <typename DrawFn>
 bool PaintCoverage(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& box, BYTE rop3, const BrushSampler& brush, DrawFn draw) {
   const int w = box.right - box.left;
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A1, w);
   if (stride <= 0) return false;
   const LONG bandRows = std::min<LONG>(kMaskBandRows, box.bottom - box.top);
-  std::vector<BYTE> cov(static_cast<std::size_t>(stride) * bandRows);
+  // Rows of whole 32-bit words (Cairo's A1 stride is a multiple of 4).
+  std::vector<uint32_t> cov(static_cast<std::size_t>(stride / 4) * bandRows);
   const EngineClip* clip = pco && pco->iDComplexity != DC_TRIVIAL ? AsEngineClip(pco) : nullptr;
   for (LONG top = box.top; top < box.bottom; top += bandRows) {
     const LONG rows = std::min<LONG>(bandRows, box.bottom - top);
     std::memset(cov.data(), 0, static_cast<std::size_t>(stride) * rows);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(cov.data(), CAIRO_FORMAT_A8, w, rows, stride);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(cov.data()),
+                                                                   CAIRO_FORMAT_A1, w, rows, stride);
     cairo_t* cr = cairo_create(surface);
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     bool drawn = false;
@@ -277,14 +328,8 @@ bool PaintCoverage(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& box, BYTE rop3, cons
     Paint(
         pso, band, rop3, brush, false,
         [&](LONG y, auto emit) {
-          const BYTE* c = cov.data() + static_cast<std::size_t>(y - top) * stride;
-          LONG x = 0;
-          while (x < w) {
-            while (x < w && c[x] < 128) ++x;
-            const LONG a = x;
-            while (x < w && c[x] >= 128) ++x;
-            if (x > a) emit(box.left + a, box.left + x);
-          }
+          const uint32_t* c = cov.data() + static_cast<std::size_t>(y - top) * (stride / 4);
+          CoveredRuns(c, w, [&](LONG a, LONG b) { emit(box.left + a, box.left + b); });
         },
         [](LONG, LONG, LONG, std::vector<BYTE>&) {});
   }

@@ -17,6 +17,8 @@ void SetLinkResources(HINSTANCE module) {
   g_texts.clear();
 }
 
+HINSTANCE LinkResources() { return g_module; }
+
 LPCSTR LinkText(UINT id) {
   auto found = g_texts.find(id);
   if (found == g_texts.end()) {

@@ -25,6 +25,8 @@ enum : UINT {
 // default) or the language library the utility chose; SetSetupResources
 // passes its choice on.
 void SetLinkResources(HINSTANCE module);
+// That module, for the utility's own dialog templates beside its texts.
+HINSTANCE LinkResources();
 
 // The text of string `id` of that module; an empty text for a number it
 // does not hold. The text stays valid until the module changes.

@@ -29,12 +29,9 @@ int PrintDirectoryList(HWND owner, ListView which);
 // (StartDocA .. EndDoc), for callers that chose the printer themselves.
 // Returns the number of pages, or 0 when the document could not start.
 int PrintListOnDC(HDC dc, ListView which);
-// The number of pages list `which` takes on a page of `height` pixels at
-// `dpiY` with line heights `titleLine` and `bodyLine`.
-int ListPageCount(ListView which, int height, int dpiY, int titleLine, int bodyLine);
 
-// Shortens `text` (a buffer holding a terminated text, with room for one
-// more character) in place until it fits `width` in the DC's current
+// Shortens `text` (a buffer holding a terminated text, with room for two
+// more characters) in place until it fits `width` in the DC's current
 // font: the last characters are dropped and, when any were, the last two
 // that remain are replaced by three full stops.
 void FitText(HDC dc, char* text, int width);

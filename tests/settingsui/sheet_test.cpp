@@ -319,6 +319,20 @@ TEST_F(SettingsUi, EnableRulesFollowTheMachine) {
   EXPECT_EQ(g_storedBlockB[37], 30);
 }
 
+TEST_F(SettingsUi, PasswordFieldsShowNoDigits) {
+  std::memcpy(g_storedBlockC + 434, "\x06sesame", 7);  // POP3 password
+  WithSheet([&](HWND sheet) {
+    HWND page = OpenPage(sheet, "E-Mail Setting(2)");
+    HWND field = GetDlgItem(page, IDC_POP3_PASSWORD);
+    EXPECT_EQ(GetWindowLongA(field, GWL_STYLE) & ES_PASSWORD, ES_PASSWORD);
+    // The picture shows the mask; the field still holds the text.
+    const std::string png = std::string(MFP_BIN_DIR) + "/settingsui_pop3.png";
+    EXPECT_TRUE(ui::RenderToPng(page, png.c_str()));
+    EXPECT_EQ(ui::Text(field), "sesame");
+    ui::Click(GetDlgItem(sheet, IDCANCEL));
+  });
+}
+
 TEST_F(SettingsUi, EveryPageRendersToPng) {
   WithSheet([&](HWND sheet) {
     const auto titles = TabTitles(sheet);

@@ -27,14 +27,17 @@ std::vector<std::string> PagesWithout(const std::vector<std::string>& missing) {
 const std::vector<std::string> kFnicPages = {"E-Mail Setting(1)", "E-Mail Setting(2)", "NetWork I-FAX/Scan",
                                              "Scanner Setting"};
 
-TEST_F(SettingsUi, TheSheetOffersThePagesOfTheMachineAndCancelKeepsTheBlocks) {
-  struct Case {
-    Machine machine;
-    std::vector<std::string> pages;
-  };
+// Each machine configuration (with and without the document feeder, the
+// fax, network and printer kits, each region) and the pages it offers.
+struct MachineCase {
+  Machine machine;
+  std::vector<std::string> pages;
+};
+
+std::vector<MachineCase> MachineCases() {
   std::vector<std::string> withoutFnicAndAdf = kFnicPages;
   withoutFnicAndAdf.push_back("Copy Setting(2)");
-  const Case cases[] = {
+  return {
       {Machine{}, kAllPages},
       {Machine{.fnic = false, .region = 1}, PagesWithout(kFnicPages)},
       {Machine{.adf = false, .fnic = false, .pclNic = false, .optionTrays = 0, .multiBypass = false, .region = 2},
@@ -42,7 +45,10 @@ TEST_F(SettingsUi, TheSheetOffersThePagesOfTheMachineAndCancelKeepsTheBlocks) {
       {Machine{.adf = false, .optionTrays = 3, .region = 3}, PagesWithout({"Copy Setting(2)"})},
       {Machine{.pclNic = false, .optionTrays = 2, .shift = true, .region = 4}, kAllPages},
   };
-  for (const Case& c : cases) {
+}
+
+TEST_F(SettingsUi, TheSheetOffersThePagesOfTheMachineAndCancelKeepsTheBlocks) {
+  for (const MachineCase& c : MachineCases()) {
     LoadMachine(c.machine);
     const Blocks before = StoredNow();
     const INT_PTR result = WithSheet([&](HWND sheet) {
@@ -152,60 +158,66 @@ BYTE FieldMask(const FieldCase& c) {
 }
 
 TEST_F(SettingsUi, OneFieldPerPageAtItsLimitChangesOnlyItsBitsAndPastItIsRefused) {
-  for (const FieldCase& c : FieldCases()) {
-    SCOPED_TRACE(c.page);
-    LoadMachine(Machine{});
-    c.prepare();
-    const Blocks before = StoredNow();
+  for (const MachineCase& m : MachineCases()) {
+    for (const FieldCase& c : FieldCases()) {
+      const auto& pages = m.pages;
+      if (std::find(pages.begin(), pages.end(), c.page) == pages.end()) continue;
+      // Without the PCL NIC kit the printer's addresses cannot be edited.
+      if (std::string(c.page) == "Network Printer" && !m.machine.pclNic) continue;
+      SCOPED_TRACE(std::string(c.page) + ", region " + std::to_string(m.machine.region));
+      LoadMachine(m.machine);
+      c.prepare();
+      const Blocks before = StoredNow();
 
-    // Past the limit first: Apply shows the message and stores nothing.
-    if (c.pastLimit) {
-      const INT_PTR refused = WithSheet([&](HWND sheet) {
+      // Past the limit first: Apply shows the message and stores nothing.
+      if (c.pastLimit) {
+        const INT_PTR refused = WithSheet([&](HWND sheet) {
+          HWND page = OpenPage(sheet, c.page);
+          ASSERT_NE(page, nullptr);
+          c.pastLimit(page);
+          if (c.message) ui::ExpectMessageBox(IDOK, c.message, "Local Setup - RIMO");
+          ui::Click(GetDlgItem(sheet, IDC_PROPSHEET_APPLYNOW));
+          if (c.message) {
+            EXPECT_EQ(ui::CurrentPage(sheet), page);
+          }
+          ui::Click(GetDlgItem(sheet, IDCANCEL));
+        });
+        if (c.message) {
+          EXPECT_EQ(refused, 0);
+          EXPECT_TRUE(StoredNow() == before);
+        }
+        LoadMachine(m.machine);
+        c.prepare();
+      }
+
+      const INT_PTR applied = WithSheet([&](HWND sheet) {
         HWND page = OpenPage(sheet, c.page);
         ASSERT_NE(page, nullptr);
-        c.pastLimit(page);
-        if (c.message) ui::ExpectMessageBox(IDOK, c.message, "Local Setup - RIMO");
+        c.atLimit(page);
         ui::Click(GetDlgItem(sheet, IDC_PROPSHEET_APPLYNOW));
-        if (c.message) {
-          EXPECT_EQ(ui::CurrentPage(sheet), page);
-        }
         ui::Click(GetDlgItem(sheet, IDCANCEL));
       });
-      if (c.message) {
-        EXPECT_EQ(refused, 0);
-        EXPECT_TRUE(StoredNow() == before);
+      EXPECT_EQ(applied, 1);
+      const Blocks after = StoredNow();
+      const BYTE mask = FieldMask(c);
+      const int span = c.expected.empty() ? 1 : static_cast<int>(c.expected.size());
+      const Bytes* pairs[3][2] = {{&before.a, &after.a}, {&before.b, &after.b}, {&before.c, &after.c}};
+      for (int id = kBlockA; id <= kBlockC; ++id) {
+        const Bytes& was = *pairs[id][0];
+        const Bytes& now = *pairs[id][1];
+        for (size_t i = 0; i < was.size(); ++i) {
+          const bool inField = id == c.block && static_cast<int>(i) >= c.offset && static_cast<int>(i) < c.offset + span;
+          const BYTE allowed = inField ? mask : 0;
+          EXPECT_EQ(was[i] & ~allowed, now[i] & ~allowed) << "block " << id << " byte " << i;
+        }
       }
-      LoadMachine(Machine{});
-      c.prepare();
-    }
-
-    const INT_PTR applied = WithSheet([&](HWND sheet) {
-      HWND page = OpenPage(sheet, c.page);
-      ASSERT_NE(page, nullptr);
-      c.atLimit(page);
-      ui::Click(GetDlgItem(sheet, IDC_PROPSHEET_APPLYNOW));
-      ui::Click(GetDlgItem(sheet, IDCANCEL));
-    });
-    EXPECT_EQ(applied, 1);
-    const Blocks after = StoredNow();
-    const BYTE mask = FieldMask(c);
-    const int span = c.expected.empty() ? 1 : static_cast<int>(c.expected.size());
-    const Bytes* pairs[3][2] = {{&before.a, &after.a}, {&before.b, &after.b}, {&before.c, &after.c}};
-    for (int id = kBlockA; id <= kBlockC; ++id) {
-      const Bytes& was = *pairs[id][0];
-      const Bytes& now = *pairs[id][1];
-      for (size_t i = 0; i < was.size(); ++i) {
-        const bool inField = id == c.block && static_cast<int>(i) >= c.offset && static_cast<int>(i) < c.offset + span;
-        const BYTE allowed = inField ? mask : 0;
-        EXPECT_EQ(was[i] & ~allowed, now[i] & ~allowed) << "block " << id << " byte " << i;
+      for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(Block(c.block)[c.offset + i], c.expected[i]) << i;
+      if (std::string(c.page) == "TX Operation") {
+        EXPECT_EQ((g_storedBlockA[64] >> 3) & 7, 4);
       }
-    }
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(Block(c.block)[c.offset + i], c.expected[i]) << i;
-    if (std::string(c.page) == "TX Operation") {
-      EXPECT_EQ((g_storedBlockA[64] >> 3) & 7, 4);
-    }
-    if (std::string(c.page) == "Scanner Setting") {  // 600 DPI is bits 01
-      EXPECT_EQ((g_storedBlockA[70] >> 3) & 3, 1);
+      if (std::string(c.page) == "Scanner Setting") {  // 600 DPI is bits 01
+        EXPECT_EQ((g_storedBlockA[70] >> 3) & 3, 1);
+      }
     }
   }
 }

@@ -144,4 +144,8 @@ std::vector<int> SetupWindow::ChangedRecords(const Bytes& before, const Bytes& a
   return changed;
 }
 
-std::string SetupWindow::Picture(const std::string& name) { return folder_ + "/" + name + ".png"; }
+// MFPSETUP_PICTURES keeps the pictures in a folder that outlives the test.
+std::string SetupWindow::Picture(const std::string& name) {
+  const char* keep = std::getenv("MFPSETUP_PICTURES");
+  return (keep && *keep ? std::string(keep) : folder_) + "/" + name + ".png";
+}

@@ -1,6 +1,7 @@
 #include "rasterpage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace mfp::cups {
@@ -58,7 +59,7 @@ bool CheckHeader(const cups_page_header2_t& h, PageFormat* f, std::string* error
 ReadResult ReadPage(cups_raster_t* raster, const PageFormat& f, const volatile std::sig_atomic_t& cancelled,
                     PageImage* image, std::string* error) {
   image->stride = (static_cast<std::size_t>(f.bytesPerLine) + 3) & ~std::size_t{3};
-  image->bits.assign(image->stride * f.height, 0);
+  image->bits.resize(image->stride * f.height);
   const unsigned colours = f.bitsPerPixel == 1 ? 2 : 256;
   image->info.assign(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD), 0);
   BITMAPINFOHEADER header{};
@@ -78,7 +79,9 @@ ReadResult ReadPage(cups_raster_t* raster, const PageFormat& f, const volatile s
   }
   for (unsigned y = 0; y < f.height; ++y) {
     if (cancelled) return ReadResult::kCancelled;
-    if (cupsRasterReadPixels(raster, image->bits.data() + y * image->stride, f.bytesPerLine) != f.bytesPerLine) {
+    std::uint8_t* line = image->bits.data() + y * image->stride;
+    std::memset(line + f.bytesPerLine, 0, image->stride - f.bytesPerLine);
+    if (cupsRasterReadPixels(raster, line, f.bytesPerLine) != f.bytesPerLine) {
       if (cancelled) return ReadResult::kCancelled;
       *error = "the raster stream ends or breaks at line " + std::to_string(y + 1) + " of " +
                std::to_string(f.height);
@@ -108,6 +111,33 @@ ByteSpan SpanOf(const PageFormat& f, unsigned x0, unsigned x1) {
   return {static_cast<std::size_t>(x0) * f.bitsPerPixel / 8, (static_cast<std::size_t>(x1) * f.bitsPerPixel + 7) / 8};
 }
 
+// The first byte in [from, to) that is not `white`, or `to`; eight bytes at
+// a time while they are all white.
+std::size_t FirstInk(const std::uint8_t* row, std::size_t from, std::size_t to, std::uint8_t white) {
+  const std::uint64_t whites = 0x0101010101010101ULL * white;
+  while (from + 8 <= to) {
+    std::uint64_t word;
+    std::memcpy(&word, row + from, 8);
+    if (word != whites) break;
+    from += 8;
+  }
+  while (from < to && row[from] == white) ++from;
+  return from;
+}
+
+// One past the last byte in [from, to) that is not `white` (row[from] is not).
+std::size_t LastInk(const std::uint8_t* row, std::size_t from, std::size_t to, std::uint8_t white) {
+  const std::uint64_t whites = 0x0101010101010101ULL * white;
+  while (to >= from + 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + to - 8, 8);
+    if (word != whites) break;
+    to -= 8;
+  }
+  while (to > from && row[to - 1] == white) --to;
+  return to;
+}
+
 // Bands of rows with ink inside [x0, x1) x [y0, y1), each cut to the columns
 // its ink reaches (to whole bytes).
 std::vector<Band> InkBands(const PageFormat& f, const PageImage& image, unsigned x0, unsigned y0, unsigned x1,
@@ -121,11 +151,9 @@ std::vector<Band> InkBands(const PageFormat& f, const PageImage& image, unsigned
   unsigned lastInk = 0;
   for (unsigned y = y0; y < y1; ++y) {
     const std::uint8_t* row = image.bits.data() + y * image.stride;
-    std::size_t first = span.first;
-    while (first < span.last && row[first] == white) ++first;
+    const std::size_t first = FirstInk(row, span.first, span.last, white);
     if (first == span.last) continue;
-    std::size_t last = span.last;
-    while (last > first && row[last - 1] == white) --last;
+    const std::size_t last = LastInk(row, first, span.last, white);
     const unsigned left = std::max<unsigned>(x0, static_cast<unsigned>(first * pixelsPerByte));
     const unsigned right = std::min<unsigned>(x1, static_cast<unsigned>(last * pixelsPerByte));
     if (open && y - lastInk <= kBandGapRows) {

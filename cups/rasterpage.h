@@ -7,7 +7,10 @@
 
 #include <csignal>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -36,10 +39,33 @@ struct PageFormat {
 // header says. FALSE with `error` set for anything else.
 bool CheckHeader(const cups_page_header2_t& header, PageFormat* format, std::string* error);
 
+// Storage whose new elements are left as they are, for buffers that are
+// written over whole before they are read.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) {}
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // A page's pixels as a top-down bitmap with its colour table.
 struct PageImage {
   std::vector<std::uint8_t> info;  // BITMAPINFOHEADER and colour table
-  std::vector<std::uint8_t> bits;  // rows padded to 4 bytes, top row first
+  // Rows padded to 4 bytes, top row first; every byte is written when the
+  // page is read.
+  std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> bits;
   std::size_t stride = 0;
 };
 

@@ -136,6 +136,8 @@ void RgnClipping(DEVDATA* pdev, SURFOBJ* psoSrc, const RECTL& srcIn, const RECTL
   EmitSetCursor(pdev, dst.left, dst.top);
   EmitBeginImage(pdev, mapping, depth, static_cast<WORD>(w), static_cast<WORD>(h), static_cast<WORD>(dw),
                  static_cast<WORD>(dh));
+  // Each row is written over its first rowUsed bytes; the padding after them
+  // stays zero from the allocation.
   ULONG inBlock = 0, first = 0;
   for (LONG y = 0; y < h; ++y) {
     ConvertRow(psoSrc, src.top + y, src.left, w, band + inBlock * R);
@@ -143,7 +145,6 @@ void RgnClipping(DEVDATA* pdev, SURFOBJ* psoSrc, const RECTL& srcIn, const RECTL
       BandOutImage(pdev, first, inBlock, R, band);
       first += inBlock;
       inBlock = 0;
-      std::memset(band, 0, rowsPerBlock * R);
     }
   }
   if (inBlock) BandOutImage(pdev, first, inBlock, R, band);

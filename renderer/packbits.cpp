@@ -1,8 +1,29 @@
 // PackBits: literal packets (header n - 1, then n bytes) and repeat packets
 // (header 257 - n, then the byte) for runs of three to 128 equal bytes.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "draw.h"
+
+namespace {
+
+// How many of the first `limit` bytes of `p` equal p[0], eight at a time
+// while they can.
+ULONG RunLength(const BYTE* p, ULONG limit) {
+  const std::uint64_t pattern = 0x0101010101010101ULL * p[0];
+  ULONG run = 1;
+  while (run + 8 <= limit) {
+    std::uint64_t word;
+    std::memcpy(&word, p + run, 8);
+    if (word != pattern) break;
+    run += 8;
+  }
+  while (run < limit && p[run] == p[0]) ++run;
+  return run;
+}
+
+}  // namespace
 
 ULONG PackBits(const BYTE* in, ULONG n, BYTE* out, ULONG cap) {
   ULONG o = 0;
@@ -20,8 +41,7 @@ ULONG PackBits(const BYTE* in, ULONG n, BYTE* out, ULONG cap) {
     return true;
   };
   while (i < n) {
-    ULONG run = 1;
-    while (i + run < n && run < 128 && in[i + run] == in[i]) ++run;
+    const ULONG run = RunLength(in + i, std::min<ULONG>(n - i, 128));
     if (run >= 3) {
       if (!flushLiteral(i)) return cap + 1;
       if (o + 2 > cap) return cap + 1;

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "printsettings/userpaper.h"
+
 namespace pxlprint {
 
 namespace {
@@ -75,6 +77,14 @@ constexpr std::array kOptions = {
                "margins of --text from the paper's edges, 0 to 100 millimetres (default 15)"},
     OptionSpec{"title", 't', Field::DocName, {}, 0, 0, "TEXT", "document name of the job (default pxlprint)"},
     OptionSpec{"paper", 0, Field::Paper, kPapers, 0, 0, "PAPER", "paper size"},
+    OptionSpec{"paper-size", 0, Field::PaperSize, {}, 0, 0, "WxH[mm|in]",
+               "a custom paper size, e.g. 100x150mm or 4x6in (millimetres when no unit is given), from "
+               "90 x 140 mm to 297 x 432 mm; kept as one of the printer's custom paper sizes"},
+    OptionSpec{"preset", 0, Field::Preset, {}, 0, 0, "NAME",
+               "start from the printer's Easy Set preset of this name (see pxlopts presets); the other "
+               "options change it"},
+    OptionSpec{"watermark", 0, Field::Watermark, {}, 0, 0, "TEXT",
+               "print the printer's watermark of this text (see pxlopts watermarks), or none"},
     OptionSpec{"orientation", 0, Field::Orientation, kOrientations, 0, 0, "WHICH", "page orientation"},
     OptionSpec{"copies", 'c', Field::Copies, {}, 1, 999, "N", "copies, 1 to 999"},
     OptionSpec{"collate", 0, Field::Collate, kOnOff, 0, 0, "ON/OFF", "collate copies"},
@@ -140,6 +150,14 @@ bool TakeValue(const OptionSpec& o, std::string_view value, Request* request, st
     if (o.field == Field::Image) request->image = value;
     if (o.field == Field::Text) request->text = value;
     if (o.field == Field::Font) request->font = value;
+    if (o.field == Field::Preset) request->preset = value;
+    if (o.field == Field::Watermark) request->watermark = value;
+    if (o.field == Field::PaperSize) {
+      request->paperSizeGiven = ParsePaperSize(value, &request->paperMetric, &request->paperWidth,
+                                               &request->paperLength, error);
+      if (!request->paperSizeGiven) *error = name + ": " + *error;
+      return request->paperSizeGiven;
+    }
     return true;
   }
   const std::string text(value);
@@ -214,6 +232,61 @@ bool ParseOptions(int argc, char** argv, Request* request, std::string* error) {
   }
   if (!request->text.empty() && request->pagesGiven) {
     *error = "--pages cannot be combined with --text: the text decides the pages";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A decimal number with at most `decimals` places, times 10^decimals.
+bool ReadScaled(std::string_view text, int decimals, long* out) {
+  long whole = 0;
+  std::size_t i = 0;
+  if (text.empty()) return false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    whole = whole * 10 + (text[i] - '0');
+    if (whole > 100000) return false;
+  }
+  if (i == 0) return false;
+  long fraction = 0;
+  int places = 0;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (places == decimals) return false;
+      fraction = fraction * 10 + (text[i] - '0');
+      ++places;
+    }
+    if (places == 0) return false;
+  }
+  if (i != text.size()) return false;
+  for (; places < decimals; ++places) fraction *= 10;
+  long scale = 1;
+  for (int d = 0; d < decimals; ++d) scale *= 10;
+  *out = whole * scale + fraction;
+  return true;
+}
+
+}  // namespace
+
+bool ParsePaperSize(std::string_view text, bool* metric, long* width, long* length, std::string* error) {
+  *metric = true;
+  if (text.size() > 2 && text.substr(text.size() - 2) == "in") {
+    *metric = false;
+    text.remove_suffix(2);
+  } else if (text.size() > 2 && text.substr(text.size() - 2) == "mm") {
+    text.remove_suffix(2);
+  }
+  const auto x = text.find('x');
+  const int decimals = *metric ? 1 : 2;
+  if (x == std::string_view::npos || !ReadScaled(text.substr(0, x), decimals, width) ||
+      !ReadScaled(text.substr(x + 1), decimals, length)) {
+    *error = "\"" + std::string(text) + "\" is not a size WxH in millimetres (one decimal) or inches (two decimals)";
+    return false;
+  }
+  if (!IsAllowedUserPaperSize(*metric ? 1 : 0, static_cast<DWORD>(*width), static_cast<DWORD>(*length))) {
+    *error = *metric ? "the size must lie between 90.0 x 140.0 mm and 297.0 x 432.0 mm"
+                     : "the size must lie between 3.54 x 5.51 in and 11.69 x 17.00 in";
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printsettings/pxldevmode.h"
@@ -14,6 +15,7 @@ enum class Field {
   Printer, Output, Timeout, Pages, DocName, Help, TestPage, Image, Text, Font, FontSize, Margins,
   Paper, Orientation, Copies, Collate, Nup, NupOrder, Border, Scale, FitTo, Source,
   FrontCover, BackCover, CoverTray, TonerSave, RenderMode, TextMode, Brightness, Contrast,
+  Preset, Watermark, PaperSize,
 };
 
 struct Setting {
@@ -35,6 +37,12 @@ struct Request {
   std::string font;       // its font: a family name or a font file; empty: Courier New
   long fontSize = 10;     // points
   long margins = 15;      // millimetres on every side
+  std::string preset;     // an Easy Set preset of the printer, applied before the other settings
+  std::string watermark;  // a watermark of the printer by its text, or "none"
+  bool paperSizeGiven = false;  // a custom paper size, kept as one of the printer's UserPapers
+  bool paperMetric = true;      // paperWidth and paperLength in tenths of a millimetre, else hundredths of an inch
+  long paperWidth = 0;
+  long paperLength = 0;
   std::vector<Setting> settings;  // in command-line order
 };
 
@@ -42,6 +50,11 @@ struct Request {
 // an option or value is refused; an unknown value's message lists the
 // allowed values.
 bool ParseOptions(int argc, char** argv, Request* request, std::string* error);
+
+// Reads "WxH", "WxHmm" or "WxHin" (decimals allowed) into tenths of a
+// millimetre or hundredths of an inch, within the sizes a UserPaper may have.
+// FALSE with `error` set otherwise.
+bool ParsePaperSize(std::string_view text, bool* metric, long* width, long* length, std::string* error);
 
 // Applies the settings to a valid settings record, in order.
 void ApplySettings(const std::vector<Setting>& settings, PXLDEVMODE* record);

@@ -1,6 +1,7 @@
 // The job: device, surface, document, pages, end of document, as the engine
 // calls the driver for an application's print job.
 #include "printjob.h"
+#include "textdoc.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,11 +29,8 @@ std::string Narrow(const std::u16string& s) {
   return n;
 }
 
-std::u16string Widen(const std::string& s) {
-  std::u16string w;
-  for (unsigned char c : s) w.push_back(c);
-  return w;
-}
+// Texts from the command line are UTF-8.
+std::u16string Widen(const std::string& s) { return DecodeUtf8(s); }
 
 // The port or output text of the job, as the spooler reads it.
 std::string JobTarget(const Request& request, HANDLE printer) {
@@ -65,14 +63,6 @@ std::string WriteFailure(const Request& request, const std::string& target) {
   return Describe(("cannot write the job to " + target).c_str());
 }
 
-// The printer's settings with the user's changes; the record an application
-// hands the engine.
-PXLDEVMODE JobSettings(const Request& request, HANDLE printer, const std::u16string& name) {
-  PXLDEVMODE record{};
-  if (!GetPrinterSettings(printer, &record)) SetDefaultSettings(printer, name.c_str(), &record);
-  ApplySettings(request.settings, &record);
-  return record;
-}
 
 struct Session {
   mfp::ddi::Driver* driver = nullptr;
@@ -98,7 +88,8 @@ bool RunPages(const Request& request, mfp::ddi::Device* device, std::string* err
 bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& target,
                    const std::string& sendTo, long* pages, std::string* error) {
   if (!request.image.empty() && !CheckPicture(request.image, error)) return false;
-  PXLDEVMODE record = JobSettings(request, printer, name);
+  PXLDEVMODE record{};
+  if (!ResolveSettings(request, printer, name, &record, error)) return false;
   TextDocument text;
   HDC hdc = CreateDCW(nullptr, name.c_str(), nullptr, &record.dm);
   if (!hdc) {
@@ -128,7 +119,8 @@ bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string&
     const bool drawn = StartPage(hdc) > 0 &&
                        (request.testPage         ? DrawTestPage(hdc, &why)
                         : !request.text.empty() ? DrawTextPage(hdc, text, static_cast<std::size_t>(page), &why)
-                                                : PrintPicture(hdc, request.image, &why)) &&
+                        : !request.image.empty() ? PrintPicture(hdc, request.image, &why)
+                                                 : true) &&
                        EndPage(hdc) > 0;
     if (!drawn) {
       *error = why.empty() ? Describe(("the driver refused page " + std::to_string(page + 1)).c_str())
@@ -150,7 +142,8 @@ bool PrintDrawnJob(const Request& request, HANDLE printer, const std::u16string&
 // Blank pages straight through the driver, as the engine runs a job.
 bool PrintBlankJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
                    const std::string& target, const std::string& sendTo, std::string* error) {
-  PXLDEVMODE record = JobSettings(request, printer, name);
+  PXLDEVMODE record{};
+  if (!ResolveSettings(request, printer, name, &record, error)) return false;
   Session s;
   s.driver = mfp::ddi::LoadDriver(driverPath.c_str());
   if (!s.driver) {
@@ -177,7 +170,10 @@ bool PrintBlankJob(const Request& request, HANDLE printer, const std::u16string&
 bool RunJob(const Request& request, HANDLE printer, const std::u16string& name, const std::string& driverPath,
             const std::string& target, const std::string& sendTo, long* pages, std::string* error) {
   *pages = request.pages;
-  if (request.testPage || !request.image.empty() || !request.text.empty())
+  // Blank pages with a watermark need the printer DC, whose page ends the
+  // interface library draws the watermark on.
+  const bool watermark = !request.watermark.empty() && request.watermark != "none";
+  if (request.testPage || !request.image.empty() || !request.text.empty() || watermark)
     return PrintDrawnJob(request, printer, name, target, sendTo, pages, error);
   return PrintBlankJob(request, printer, name, driverPath, target, sendTo, error);
 }

@@ -182,6 +182,30 @@ TEST_F(EventsTest, SizeAngleAndOffsetFollowTheRecord) {
   EXPECT_NEAR(Watermarks(0)[0].angle, 45, 1);
 }
 
+// In raster mode the page is a bitmap, and the watermark still goes out as
+// text over it, at the same place and size as in vector mode.
+TEST_F(EventsTest, RasterModeDrawsTheSameWatermark) {
+  EditWatermark([](WATERMARK& w) {
+    w.bCentered = 0;
+    w.sOffsetX = -20;
+    w.sOffsetY = 30;
+    w.lf.lfEscapement = -300;
+  });
+  Print(Settings(0), 1);
+  ASSERT_EQ(Watermarks(0).size(), 1u);
+  const Drawn vector = Watermarks(0)[0];
+  PXLDEVMODE dm = Settings(0);
+  dm.priv.wRenderMode = 1;
+  Print(dm, 1);
+  const auto raster = Watermarks(0);
+  ASSERT_EQ(raster.size(), 1u);
+  EXPECT_EQ(raster[0].text, vector.text);
+  EXPECT_EQ(raster[0].cursor, vector.cursor);
+  EXPECT_EQ(raster[0].size, vector.size);
+  EXPECT_EQ(raster[0].angle, vector.angle);
+  EXPECT_EQ(raster[0].rop, 168);
+}
+
 // An unreadable watermark record draws nothing, and the job still prints.
 TEST_F(EventsTest, ADamagedWatermarkIsSkippedAndThePagePrints) {
   const char garbage[20] = {};

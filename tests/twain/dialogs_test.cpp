@@ -1,6 +1,8 @@
 // The source's dialogs, driven as a person would: the main dialog and its
 // lists, Scan, Close, Setup, Help and About; the profile, damaged or out of
 // range; the optional language library.
+#include <filesystem>
+
 #include "twain_fixture.h"
 #include "win/module.h"
 #include "win/profile.h"
@@ -50,6 +52,9 @@ TEST_F(Dialogs, MainDialogShowsTheProfilesChoicesAndTakesNewOnes) {
   EXPECT_EQ(ui::Selection(Control(main, kScanType)), 1);
   EXPECT_EQ(GetCap(CAP_INDICATORS, MSG_GET).items[0], 1u) << "the dialog is up";
   ASSERT_TRUE(ui::RenderToPng(main, (root_ + "/main.png").c_str()));
+  if (const char* keep = std::getenv("MFP_UI_PNG_DIR"))
+    std::filesystem::copy_file(root_ + "/main.png", std::string(keep) + "/twain_main.png",
+                               std::filesystem::copy_options::overwrite_existing);
 
   ASSERT_TRUE(ui::Choose(Control(main, kPaper), "Letter L"));
   ASSERT_TRUE(ui::Choose(Control(main, kResolution), "200dpi x 200dpi"));

@@ -41,19 +41,18 @@ ULONG PackBits(const BYTE* in, ULONG n, BYTE* out, ULONG cap) {
     return true;
   };
   while (i < n) {
-    const ULONG run = RunLength(in + i, std::min<ULONG>(n - i, 128));
-    if (run >= 3) {
-      if (!flushLiteral(i)) return cap + 1;
-      if (o + 2 > cap) return cap + 1;
-      out[o++] = static_cast<BYTE>(257 - run);
-      out[o++] = in[i];
-      i += run;
-      litStart = i;
-    } else {
-      i += run;
-      // A literal packet closes when it reaches 128 bytes.
-      if (i - litStart >= 128 && !flushLiteral(litStart + 128)) return cap + 1;
-    }
+    // The next three equal bytes start a repeat packet; what lies before them
+    // goes out as literal packets of up to 128 bytes.
+    ULONG j = i;
+    while (j + 2 < n && (in[j] != in[j + 1] || in[j + 1] != in[j + 2])) ++j;
+    if (j + 2 >= n) break;
+    if (!flushLiteral(j)) return cap + 1;
+    const ULONG run = RunLength(in + j, std::min<ULONG>(n - j, 128));
+    if (o + 2 > cap) return cap + 1;
+    out[o++] = static_cast<BYTE>(257 - run);
+    out[o++] = in[j];
+    i = j + run;
+    litStart = i;
   }
   if (!flushLiteral(n)) return cap + 1;
   return o;

@@ -406,7 +406,15 @@ bool OpenPictureData(const std::uint8_t* data, std::size_t size, PictureReader* 
 bool ReadPictureRows(PictureReader* r, int rows, std::uint8_t* out, std::string* error) {
   rows = std::min(rows, r->height - r->next);
   if (rows <= 0) return true;
-  std::memset(out, 0, static_cast<std::size_t>(rows) * r->stride);
+  // Plain PNM bits are set one by one; everything else writes its samples
+  // whole and leaves only the padding of each row.
+  if (r->kind >= '1' && r->kind <= '3') {
+    std::memset(out, 0, static_cast<std::size_t>(rows) * r->stride);
+  } else {
+    const std::size_t used = (static_cast<std::size_t>(r->width) * r->bpp + 7) / 8;
+    for (int i = 0; i < rows; ++i)
+      std::memset(out + static_cast<std::size_t>(i) * r->stride + used, 0, r->stride - used);
+  }
   bool ok = true;
   if (r->kind == 0) {
     ok = ReadPngRows(r, rows, out, error);

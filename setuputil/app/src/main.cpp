@@ -7,6 +7,7 @@
 
 #include "listprint/listprint.h"
 #include "setupapp/app.h"
+#include "setupdata/document.h"
 #include "settingsui/settingsui.h"
 #include "user/automation.h"
 #include "user/display.h"
@@ -15,12 +16,14 @@ namespace {
 
 int Usage(FILE* out) {
   std::fputs(
-      "usage: mfpsetup [--port COMn --device PATH] [--png FOLDER]\n"
+      "usage: mfpsetup [--port COMn --device PATH] [--backup PATH] [--png FOLDER]\n"
       "The setup utility: download the machine's dial directory and settings over the\n"
       "serial link, edit them, save them in data files and upload them again.\n"
       "  --port COMn --device PATH  play COMn (COM1..COM4) with the serial device PATH,\n"
       "                             for example a USB adapter or the simulator's terminal\n"
       "  --device PATH              the same for COM2, the port the utility starts on\n"
+      "  --backup PATH              keep the backup data file at PATH instead of\n"
+      "                             KORDARIMO.BAK beside the program\n"
       "  --png FOLDER               without a desktop: render the main window to\n"
       "                             FOLDER/mfpsetup.png and exit\n",
       out);
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
       }
     } else if (!std::strcmp(arg, "--device") && i + 1 < argc) {
       device = argv[++i];
+    } else if (!std::strcmp(arg, "--backup") && i + 1 < argc) {
+      SetBackupFilePath(argv[++i]);
     } else if (!std::strcmp(arg, "--png") && i + 1 < argc) {
       pngFolder = argv[++i];
     } else {

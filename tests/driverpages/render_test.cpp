@@ -34,3 +34,49 @@ TEST_F(PagesTest, EveryPageRendersWithItsPreview) {
     }
   }
 }
+
+// The dialogs the pages open, rendered while open; the image adjustment
+// sample is drawn gray through the tables.
+TEST_F(PagesTest, DialogsRender) {
+  StoreUserPapers({mfptest::MakeUserPaper(276, "A4 custom", 1, 2100, 2970)});
+  Priv().w2Up4Up = pxlui::NUP_4;  // the order button needs several pages per sheet
+  OpenSheet();
+  const std::string dir = OutputDir();
+  auto render = [&dir](const char* name) {
+    return [name, &dir](HWND dialog) {
+      const std::string path = dir + "/" + name + ".png";
+      EXPECT_TRUE(ui::RenderToPng(dialog, path.c_str())) << path;
+      ui::Click(GetDlgItem(dialog, IDCANCEL) ? GetDlgItem(dialog, IDCANCEL) : GetDlgItem(dialog, IDOK));
+    };
+  };
+  HWND setup = Page(pxlui::PAGE_SETUP);
+  ui::OnDialog("Page Order", render("order"));
+  ui::Click(Item(setup, IDC_NUP_ORDER));
+  ui::OnDialog("Cover Pages", render("cover"));
+  ui::Click(Item(setup, IDC_COVER));
+  HWND quality = Page(pxlui::PAGE_QUALITY);
+  ui::OnDialog("Image Adjustment", [&dir](HWND dialog) {
+    ui::Scroll(GetDlgItem(dialog, IDC_CONTRAST_BAR), SB_THUMBTRACK, 90);
+    const std::string path = dir + "/adjust.png";
+    EXPECT_TRUE(ui::RenderToPng(dialog, path.c_str()));
+    ui::Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  ui::Click(Item(quality, IDC_IMAGE_ADJUST));
+  HWND paper = Page(pxlui::PAGE_PAPER);
+  ui::OnDialog("Custom Paper Sizes", [&dir](HWND dialog) {
+    ui::Click(GetDlgItem(dialog, IDC_UP_EDIT));
+    const std::string path = dir + "/userpaper.png";
+    EXPECT_TRUE(ui::RenderToPng(dialog, path.c_str()));
+    ui::Click(GetDlgItem(dialog, IDC_UP_GIVE_UP));
+    ui::Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  ui::Click(Item(paper, IDC_USERPAPER));
+  HWND device = Page(pxlui::PAGE_DEVICE_OPTION);
+  ui::OnDialog("About", [&dir](HWND dialog) {
+    EXPECT_EQ(ui::Text(GetDlgItem(dialog, IDC_ABOUT_PRINTER)).rfind("Z4100", 0), 0u);
+    const std::string path = dir + "/about.png";
+    EXPECT_TRUE(ui::RenderToPng(dialog, path.c_str()));
+    ui::Click(GetDlgItem(dialog, IDOK));
+  });
+  ui::Click(Item(device, IDC_ABOUT));
+}

@@ -95,8 +95,8 @@ std::string FindReader() {
     DWORD type = 0;
     const LSTATUS status =
         RegEnumValueA(handle, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength);
-    if (status == ERROR_NO_MORE_ITEMS) break;
-    if (status != ERROR_SUCCESS) continue;
+    if (status == ERROR_MORE_DATA) continue;  // too long to be a reader's path
+    if (status != ERROR_SUCCESS) break;
     data[dataLength < data.size() ? dataLength : data.size() - 1] = 0;
     const std::string value(reinterpret_cast<const char*>(data.data()));
     if (value.find(".exe") == std::string::npos && value.find(".EXE") == std::string::npos) continue;
@@ -270,12 +270,12 @@ bool RunSetup(HWND screen, SetupProgram program) {
       titleId = english ? IDS_ACROBAT_TITLE_EN : IDS_ACROBAT_TITLE_CH;
       break;
   }
-  const std::string path = CdPath(String(programId) + ".exe");
-  if (!IsFile(path)) return false;
   if (!folder.empty()) {
     std::error_code ec;
     fs::current_path(CdPath(folder), ec);
   }
+  const std::string path = CdPath(String(programId) + ".exe");
+  if (!IsFile(path)) return false;
   ShowWindow(screen, SW_HIDE);
   // Quoted, so that a CD folder with spaces in its name names one program.
   const std::string command = "\"" + path + "\"";

@@ -29,9 +29,7 @@ struct Program {
   bool exit = false;
   int lit = 0;
   SIZE screen{kScreenWidth, kScreenHeight};
-  HCURSOR buttonCursor = nullptr;
-  ULONG_PTR savedButtonCursor = 0;
-  HWND buttonForCursor = nullptr;
+  HCURSOR buttonCursor = nullptr;  // shown over the buttons of every screen
   bool quit = false;
 };
 Program g;
@@ -206,13 +204,7 @@ void OnInitDialog(HWND hwnd, int dialog) {
   SetWindowLongPtrA(hwnd, DWLP_USER, dialog);
   const Screen* screen = FindScreen(dialog);
   if (!screen) return;
-  if (dialog == IDD_LANGUAGE) {
-    g.buttonCursor = LoadCursorA(g.instance, MAKEINTRESOURCEA(IDC_BUTTON_CURSOR));
-    g.buttonForCursor = GetDlgItem(hwnd, IDC_CHINESE);
-    if (g.buttonCursor && g.buttonForCursor)
-      g.savedButtonCursor =
-          SetClassLongPtrA(g.buttonForCursor, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(g.buttonCursor));
-  }
+  if (dialog == IDD_LANGUAGE) g.buttonCursor = LoadCursorA(g.instance, MAKEINTRESOURCEA(IDC_BUTTON_CURSOR));
   Place(hwnd, *screen);
   SetCaption(hwnd);
   if (dialog == IDD_LANGUAGE) {
@@ -270,15 +262,23 @@ void OnCommand(HWND hwnd, int id) {
   }
 }
 
+// The screen chooses the cursor over itself and its own buttons (the parent
+// is asked first): the button cursor over a button, the arrow elsewhere.
+// The buttons' shared window class is left as it is.
+BOOL OnSetCursor(HWND hwnd, HWND under) {
+  const bool overButton = under && GetParent(under) == hwnd && FindPictures(GetDlgCtrlID(under));
+  if (under != hwnd && !overButton) return FALSE;
+  SetCursor(overButton && g.buttonCursor ? g.buttonCursor : LoadCursorA(nullptr, IDC_ARROW));
+  SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, TRUE);
+  return TRUE;
+}
+
 void OnDestroy(HWND hwnd) {
   if (static_cast<int>(GetWindowLongPtrA(hwnd, DWLP_USER)) != IDD_LANGUAGE) return;
   if (g.english) FreeLibrary(g.english);
   g.english = nullptr;
-  if (g.buttonCursor) {
-    if (IsWindow(g.buttonForCursor)) SetClassLongPtrA(g.buttonForCursor, GCLP_HCURSOR, static_cast<LONG_PTR>(g.savedButtonCursor));
-    DestroyCursor(g.buttonCursor);
-    g.buttonCursor = nullptr;
-  }
+  if (g.buttonCursor) DestroyCursor(g.buttonCursor);
+  g.buttonCursor = nullptr;
   g.quit = true;
   PostQuitMessage(0);
 }
@@ -295,6 +295,7 @@ INT_PTR ScreenProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (HIWORD(wp) == BN_CLICKED) OnCommand(hwnd, LOWORD(wp));
       return TRUE;
+    case WM_SETCURSOR: return OnSetCursor(hwnd, reinterpret_cast<HWND>(wp));
     case WM_CLOSE: OnCommand(hwnd, IDCANCEL); return TRUE;
     case WM_DESTROY: OnDestroy(hwnd); return FALSE;
     default: return FALSE;

@@ -12,7 +12,7 @@
 
 namespace {
 
-class ActionsTest : public LauncherTest {
+class LauncherActions : public LauncherTest {
  protected:
   // Puts a fake desktop handler on PATH (or none), so that the shell can
   // (or cannot) open documents.
@@ -44,7 +44,7 @@ class ActionsTest : public LauncherTest {
   std::string Windows() const { return root_; }
 };
 
-TEST_F(ActionsTest, ManualOpensWithTheShellInTheChosenLanguage) {
+TEST_F(LauncherActions, ManualOpensWithTheShellInTheChosenLanguage) {
   ShellCanOpen(true);
   OnMenuClick(IDC_CHINESE, IDC_VIEW_4200F);
   OnMenuClick(IDC_ENGLISH, IDC_VIEW_4200);
@@ -55,7 +55,7 @@ TEST_F(ActionsTest, ManualOpensWithTheShellInTheChosenLanguage) {
   EXPECT_EQ(requests[1].file, cd_ + "/English/Manual/user manual/Z4100 and Z4200.PDF");
 }
 
-TEST_F(ActionsTest, ManualTheShellCannotOpenGoesToTheRegisteredReaderQuoted) {
+TEST_F(LauncherActions, ManualTheShellCannotOpenGoesToTheRegisteredReaderQuoted) {
   ShellCanOpen(false);
   const std::string reader = Path("Reader 5/AcroRd32.exe");
   MakeScript(reader);
@@ -77,7 +77,7 @@ TEST_F(ActionsTest, ManualTheShellCannotOpenGoesToTheRegisteredReaderQuoted) {
             (std::vector<std::string>{reader, cd_ + "/English/Manual/install/Install_Guide_FAX Memory.PDF"}));
 }
 
-TEST_F(ActionsTest, MissingManualOrReaderIsToldToTheUser) {
+TEST_F(LauncherActions, MissingManualOrReaderIsToldToTheUser) {
   ShellCanOpen(false);
   ui::ExpectMessageBox(IDOK, "Please install Acrobat Reader at first !", "Setup");
   OnMenuClick(IDC_ENGLISH, IDC_VIEW_4200);
@@ -95,7 +95,7 @@ TEST_F(ActionsTest, MissingManualOrReaderIsToldToTheUser) {
   EXPECT_EQ(ui::MessageBoxes().size(), 3u);
 }
 
-TEST_F(ActionsTest, MenuStaysHiddenUntilTheSetupWindowHasComeAndGone) {
+TEST_F(LauncherActions, MenuStaysHiddenUntilTheSetupWindowHasComeAndGone) {
   // The window shows in this process, or is signalled by a program of its own.
   for (bool sameProcess : {true, false}) {
     SCOPED_TRACE(sameProcess ? "window" : "signal");
@@ -131,7 +131,7 @@ TEST_F(ActionsTest, MenuStaysHiddenUntilTheSetupWindowHasComeAndGone) {
   EXPECT_EQ(requests[0].file, cd_ + "/English/GDI/GDIENSetup.exe");
 }
 
-TEST_F(ActionsTest, SetupProgramsOfEachKindAndLanguage) {
+TEST_F(LauncherActions, SetupProgramsOfEachKindAndLanguage) {
   struct Case {
     int language;
     int button;
@@ -168,7 +168,7 @@ TEST_F(ActionsTest, SetupProgramsOfEachKindAndLanguage) {
   }
 }
 
-TEST_F(ActionsTest, MissingSetupProgramDoesNothing) {
+TEST_F(LauncherActions, MissingSetupProgramDoesNothing) {
   fs::remove(cd_ + "/English/GDI/GDIENSetup.exe");
   OnMenu(Start(), IDC_ENGLISH, [](HWND menu) {
     ui::Click(ui::FindControl(menu, IDC_INSTALL_GDI));
@@ -190,7 +190,7 @@ Bytes RandomBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-class InstallTest : public ActionsTest {
+class LauncherInstall : public LauncherActions {
  protected:
   // Puts `original` on the CD under `relative`, compressed by mscompress.
   void PutCompressed(const std::string& relative, const Bytes& original) {
@@ -217,7 +217,7 @@ class InstallTest : public ActionsTest {
   }
 };
 
-TEST_F(InstallTest, ScannerSourceExpandsIntoPlaceAndAgainOverwrites) {
+TEST_F(LauncherInstall, ScannerSourceExpandsIntoPlaceAndAgainOverwrites) {
   const char* names[] = {"mfpscan.DS", "korda.hlp", "korda.dll"};
   std::vector<Bytes> originals;
   for (int i = 0; i < 3; ++i) {
@@ -235,15 +235,20 @@ TEST_F(InstallTest, ScannerSourceExpandsIntoPlaceAndAgainOverwrites) {
   }
 }
 
-TEST_F(InstallTest, TheLaidOutScannerSourceExpandsToTheBuiltOne) {
+TEST_F(LauncherInstall, TheLaidOutScannerSourceExpandsToTheBuiltOne) {
   if (!fs::exists(MFP_BIN_DIR "/mfpscan.ds")) GTEST_SKIP() << "mfpscan.ds is not built";
   ui::ExpectMessageBox(IDOK, "Z4100_Z4200 Twain Installed succeed !", "Setup");
   InstallFromFaxKit(IDC_TWAIN);
   EXPECT_EQ(ReadFile(Windows() + "/twain_32/korda/mfpscan.DS"), ReadFile(MFP_BIN_DIR "/mfpscan.ds"));
   EXPECT_EQ(ReadFile(Windows() + "/twain_32/korda/mfpscan.res"), ReadFile(MFP_BIN_DIR "/mfpscan.res"));
+  // The independent expander reads the CD's compressed file the same way.
+  const std::string peer = Path("peer/mfpscan.DS");
+  WriteFile(peer + "_", ReadFile(cd_ + "/English/twain/mfpscan.DS"));
+  ASSERT_TRUE(RunProgram({"msexpand", peer + "_"}));
+  EXPECT_EQ(ReadFile(peer), ReadFile(MFP_BIN_DIR "/mfpscan.ds"));
 }
 
-TEST_F(InstallTest, AFailedCopyStopsAndKeepsWhatWasThere) {
+TEST_F(LauncherInstall, AFailedCopyStopsAndKeepsWhatWasThere) {
   const Bytes source = RandomBytes(4000, 7);
   PutCompressed("English/twain/mfpscan.DS", source);
   fs::remove(cd_ + "/English/twain/korda.hlp");
@@ -264,7 +269,7 @@ TEST_F(InstallTest, AFailedCopyStopsAndKeepsWhatWasThere) {
   EXPECT_FALSE(fs::exists(target + "mfpscan.DS.part"));
 }
 
-TEST_F(InstallTest, SetupUtilityInstallsWithItsStartMenuShortcuts) {
+TEST_F(LauncherInstall, SetupUtilityInstallsWithItsStartMenuShortcuts) {
   const char* names[] = {"mfpsetup.exe", "Kordarimo.hlp", "Kordarimo.dll"};
   std::vector<Bytes> originals;
   for (int i = 0; i < 3; ++i) {

@@ -7,12 +7,13 @@
 
 #include "fixture.h"
 #include "gdi/gdi.h"
+#include "user/cursor.h"
 
 namespace {
 
-using ScreensTest = LauncherTest;
+using LauncherScreens = LauncherTest;
 
-TEST_F(ScreensTest, EnglishIsOfferedOnlyWhenItsLibraryLoads) {
+TEST_F(LauncherScreens, EnglishIsOfferedOnlyWhenItsLibraryLoads) {
   struct Case {
     const char* name;
     std::function<void(const std::string& library)> prepare;
@@ -39,7 +40,7 @@ TEST_F(ScreensTest, EnglishIsOfferedOnlyWhenItsLibraryLoads) {
   }
 }
 
-TEST_F(ScreensTest, ScreensAreFullSizeWithButtonsWhereTheLayoutPutsThem) {
+TEST_F(LauncherScreens, ScreensAreFullSizeWithButtonsWhereTheLayoutPutsThem) {
   HWND language = Start();
   RECT window{};
   GetWindowRect(language, &window);
@@ -67,7 +68,7 @@ TEST_F(ScreensTest, ScreensAreFullSizeWithButtonsWhereTheLayoutPutsThem) {
   });
 }
 
-TEST_F(ScreensTest, ExitOnTheKitScreenClosesEveryScreenAndEndsTheProgram) {
+TEST_F(LauncherScreens, ExitOnTheKitScreenClosesEveryScreenAndEndsTheProgram) {
   HWND language = Start();
   std::vector<std::string> seen;
   ui::OnDialog("Setup", [&](HWND menu) {
@@ -90,7 +91,7 @@ TEST_F(ScreensTest, ExitOnTheKitScreenClosesEveryScreenAndEndsTheProgram) {
   EXPECT_TRUE(ui::TopLevelWindows().empty());
 }
 
-TEST_F(ScreensTest, BackAndTheCloseBoxReturnToTheScreenBelow) {
+TEST_F(LauncherScreens, BackAndTheCloseBoxReturnToTheScreenBelow) {
   HWND language = Start();
   int menus = 0;
   auto toOptions = [&](std::function<void(HWND)> leave) {
@@ -147,14 +148,23 @@ COLORREF BitmapPixel(HMODULE module, int id, int x, int y) {
   return colour;
 }
 
-TEST_F(ScreensTest, TheButtonUnderTheMouseLightsUpInThePicture) {
+TEST_F(LauncherScreens, TheButtonUnderTheMouseLightsUpInThePicture) {
   HWND language = Start();
   HMODULE english = LoadLibraryA((cd_ + "/english.dll").c_str());
   ASSERT_NE(english, nullptr);
   OnMenu(language, IDC_ENGLISH, [&](HWND menu) {
-    // Nothing lights until the hover timer looks at the mouse.
+    // Nothing lights until the hover timer looks at the mouse; the
+    // launcher's own cursor shows over the buttons at once.
     ASSERT_TRUE(ui::MoveMouse(ui::FindControl(menu, IDC_HWSPEC)));
     EXPECT_EQ(cdmenu::LitButton(), 0);
+    EXPECT_NE(ui::CurrentCursor(), nullptr);
+    const HCURSOR overButton = ui::CurrentCursor();
+    EXPECT_NE(overButton, LoadCursorW(nullptr, IDC_ARROW));
+    POINT background{5, 200};  // the background: the screen's own arrow
+    ClientToScreen(menu, &background);
+    ui::MoveMouseTo(background);
+    EXPECT_EQ(ui::CurrentCursor(), LoadCursorW(nullptr, IDC_ARROW));
+    ASSERT_TRUE(ui::MoveMouse(ui::FindControl(menu, IDC_HWSPEC)));
     ui::AdvanceClock(200);
     EXPECT_EQ(cdmenu::LitButton(), IDC_HWSPEC);
     const std::string lit = Path("lit.png"), plain = Path("plain.png");
@@ -183,7 +193,7 @@ TEST_F(ScreensTest, TheButtonUnderTheMouseLightsUpInThePicture) {
   FreeLibrary(english);
 }
 
-TEST_F(ScreensTest, OpeningASubScreenResetsTheLighting) {
+TEST_F(LauncherScreens, OpeningASubScreenResetsTheLighting) {
   HWND language = Start();
   ui::MoveMouse(ui::FindControl(language, IDC_CHINESE));
   ui::AdvanceClock(200);
@@ -191,7 +201,7 @@ TEST_F(ScreensTest, OpeningASubScreenResetsTheLighting) {
   OnMenu(language, IDC_CHINESE, [](HWND) { EXPECT_EQ(cdmenu::LitButton(), 0); });
 }
 
-TEST_F(ScreensTest, FrontEndRendersEveryScreen) {
+TEST_F(LauncherScreens, FrontEndRendersEveryScreen) {
   const std::string pictures = Path("pictures");
   ASSERT_TRUE(RunProgram({MFP_BIN_DIR "/cdmenu", "--cd", cd_, "--png", pictures}));
   for (const char* name : {"language", "menu", "hwspec", "options", "faxkit", "pclkit", "nickit", "ifaxkit"}) {

@@ -7,22 +7,19 @@
 //   <cd>/<Lang>/Manual/user manual, install/*.PDF sample manuals
 //
 // <Lang> is English and Chinese. Installed files are compressed in the
-// classic LZ format by mscompress and keep their own names; a program's or
-// shared object's companion resource module travels beside it, compressed
-// the same way. Files the build has not made yet are replaced by small
+// classic LZ format (as mscompress writes it) and keep their own names; a
+// program's or shared object's companion resource module travels beside it,
+// compressed the same way. Files the build has not made yet are replaced by small
 // stand-ins, and mkcd says so.
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -48,29 +45,87 @@ bool WriteText(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-bool Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool ReadAll(const fs::path& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
-// Copies `source` to `target` compressed by mscompress, under the target's
-// own name.
+// The classic LZ ("SZDD") compressed form of `data`: a 14-byte header, then
+// groups of a flag byte and eight items, a flag bit 1 for a literal byte and
+// 0 for a two-byte match (12-bit position in the 4096-byte window, which
+// starts filled with spaces and is written from 4080 on, and a 4-bit length
+// less 3). Matches are found through hash chains, never overlap the bytes
+// they produce and never reach back so far that the window has overwritten
+// them, so any expander reads them the same way.
+std::string Szdd(const std::string& data, char lastNameChar) {
+  constexpr std::size_t kWindow = 4096, kStart = 4080, kMinMatch = 3, kMaxMatch = 18, kDepth = 64;
+  constexpr std::size_t kHashSize = 1 << 14;
+  std::string out = "SZDD\x88\xf0\x27\x33";
+  out.push_back('A');
+  out.push_back(lastNameChar);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
+
+  std::vector<long> head(kHashSize, -1), previous(data.size(), -1);
+  auto hashAt = [&data](std::size_t i) {
+    const auto b = [&data](std::size_t k) { return static_cast<unsigned char>(data[k]); };
+    return ((b(i) << 6) ^ (b(i + 1) << 3) ^ b(i + 2)) & (kHashSize - 1);
+  };
+  auto insert = [&](std::size_t i) {
+    if (i + kMinMatch > data.size()) return;
+    const std::size_t h = hashAt(i);
+    previous[i] = head[h];
+    head[h] = static_cast<long>(i);
+  };
+  std::size_t flagAt = 0;
+  int items = 8;
+  for (std::size_t i = 0; i < data.size();) {
+    if (items == 8) {
+      flagAt = out.size();
+      out.push_back('\0');
+      items = 0;
+    }
+    std::size_t bestLength = 0, bestFrom = 0;
+    if (i + kMinMatch <= data.size()) {
+      std::size_t depth = 0;
+      for (long j = head[hashAt(i)]; j >= 0 && depth < kDepth; j = previous[static_cast<std::size_t>(j)], ++depth) {
+        const std::size_t from = static_cast<std::size_t>(j);
+        const std::size_t distance = i - from;
+        if (distance > kWindow - kMaxMatch) break;
+        const std::size_t limit = std::min({kMaxMatch, distance, data.size() - i});
+        std::size_t length = 0;
+        while (length < limit && data[from + length] == data[i + length]) ++length;
+        if (length > bestLength) {
+          bestLength = length;
+          bestFrom = from;
+        }
+      }
+    }
+    if (bestLength >= kMinMatch) {
+      const std::size_t position = (kStart + bestFrom) % kWindow;
+      out.push_back(static_cast<char>(position & 0xFF));
+      out.push_back(static_cast<char>(((position >> 4) & 0xF0) | (bestLength - kMinMatch)));
+      for (std::size_t k = 0; k < bestLength; ++k) insert(i + k);
+      i += bestLength;
+    } else {
+      out[flagAt] = static_cast<char>(static_cast<unsigned char>(out[flagAt]) | (1u << items));
+      out.push_back(data[i]);
+      insert(i);
+      ++i;
+    }
+    ++items;
+  }
+  return out;
+}
+
+// Copies `source` to `target` in the classic compressed form, under the
+// target's own name.
 bool CopyCompressed(const fs::path& source, const fs::path& target) {
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-  if (ec) return false;
-  const fs::path compressed = target.string() + "_";
-  fs::remove(compressed, ec);
-  if (!Run({"mscompress", target.string()})) return false;
-  fs::rename(compressed, target, ec);
-  return !ec;
+  std::string data;
+  if (!ReadAll(source, &data) || data.size() > 0xFFFFFFFFu) return false;
+  const std::string name = target.filename().string();
+  return WriteText(target, Szdd(data, name.empty() ? '\0' : name.back()));
 }
 
 // A one-page PDF that shows `title`.
@@ -191,7 +246,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "mkcd: %s is not built; a stand-in takes its place\n", file.built);
       }
       if (!CopyCompressed(source, target)) {
-        std::fprintf(stderr, "mkcd: cannot compress %s (is mscompress installed?)\n", target.c_str());
+        std::fprintf(stderr, "mkcd: cannot compress %s\n", target.c_str());
         return 1;
       }
       const fs::path companion = fs::path(source).replace_extension(".res");

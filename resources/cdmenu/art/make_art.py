@@ -224,7 +224,7 @@ def button(label, cx, cy, theme, lit):
     y = (cy - 7 * scale) // 2
     c.text(x + 1, y + 1, label, (0, 0, 0), scale)
     c.text(x, y, label, lit_ink if lit else ink, scale)
-    if lit:
+    if lit and x >= 14:  # a lamp beside the label where there is room for it
         c.disc(7, cy // 2, 3, lit_border)
     return c
 
@@ -263,7 +263,7 @@ def background(title, subtitle):
     c.text(20, 14, "Z4100 / Z4200", (255, 255, 255), 4)
     c.text(W - 20 - text_width(title, 2), 22, title, (255, 204, 0), 2)
     c.text(20, 72, subtitle, (204, 255, 255), 1)
-    machine(c, 60, 130)
+    machine(c, 40, 130)
     c.rect(0, 352, W, 353, (255, 204, 0))
     return c
 

@@ -139,6 +139,8 @@ TEST_F(Dialogs, PortSetupExitRestoresComTwoAndOkKeepsTheChoice) {
   });
   ASSERT_TRUE(ui::Click(Control(main, kSetup)));
   ui::OnDialog("Setup", [](HWND setup) {
+    EXPECT_EQ(ui::Selection(ui::FindControl(setup, kPort)), 1) << "Exit went back to COM2";
+    EXPECT_EQ(ui::Selection(ui::FindControl(setup, kBaud)), 1) << "and 38400";
     EXPECT_TRUE(ui::Choose(ui::FindControl(setup, kPort), "COM3"));
     EXPECT_TRUE(ui::Choose(ui::FindControl(setup, kBaud), "19200"));
     EXPECT_TRUE(ui::Click(ui::FindControl(setup, kSetupOk)));

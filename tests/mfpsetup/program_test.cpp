@@ -23,15 +23,23 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-TEST_F(SetupWindow, ASecondInstanceEndsAtOnce) {
+TEST_F(SetupWindow, ASecondStartBringsTheFirstForwardAndEnds) {
   const std::string backup = " --backup " + folder_ + "/KORDARIMO.BAK";
+  OpenWindow();
   ASSERT_TRUE(AcquireInstanceFlag());
   EXPECT_FALSE(AcquireInstanceFlag());
+  HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  ASSERT_EQ(GetForegroundWindow(), other);
   // Another program start while this one holds the flag: nothing is drawn,
-  // nothing is written.
+  // nothing is written, and this window comes forward.
   EXPECT_EQ(RunProgram("--png " + folder_ + backup), 0);
   EXPECT_FALSE(Exists(folder_ + "/mfpsetup.png"));
   EXPECT_FALSE(Exists(folder_ + "/KORDARIMO.BAK"));
+  ui::AdvanceClock(300);
+  EXPECT_EQ(GetForegroundWindow(), main_);
+  DestroyWindow(other);
   ReleaseInstanceFlag();
   // Alone, it starts, and its end writes the backup.
   EXPECT_EQ(RunProgram("--png " + folder_ + backup), 0);

@@ -30,6 +30,7 @@ constexpr char kClassName[] = "KORDARIMO";
 constexpr COLORREF kPaneColour = RGB(255, 255, 223);
 constexpr int kBottomMargin = 24;  // the status bar's room below the panes
 constexpr int kSplitterLimit = 50;
+constexpr UINT_PTR kRaiseTimer = 1;  // looks for a second start's request
 
 HINSTANCE g_executable = nullptr;
 HINSTANCE g_resources = nullptr;
@@ -458,6 +459,7 @@ void OnCreate(HWND hwnd) {
   RefreshConnectionPane();
   RefreshCommandStates(g_appState);
   LayoutWindow();
+  SetTimer(hwnd, kRaiseTimer, 250, nullptr);
   // The parts exist once the layout has set them.
   StatusText(1, SetupText(IDS_READY));
   RefreshIndicators();
@@ -549,7 +551,16 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       g_classBrush = fresh;
       return 0;
     }
-    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_TIMER:
+      if (wp == kRaiseTimer && TakeRaiseRequest()) {
+        ShowWindow(hwnd, SW_RESTORE);
+        SetForegroundWindow(hwnd);
+      }
+      return 0;
+    case WM_DESTROY:
+      KillTimer(hwnd, kRaiseTimer);
+      OnDestroy();
+      return 0;
     default: return DefWindowProcA(hwnd, msg, wp, lp);
   }
 }

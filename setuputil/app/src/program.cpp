@@ -1,7 +1,7 @@
 // The program's life: one instance at a time, the resource module, the
 // window class, the main window and the message loop.
 #include <fcntl.h>
-#include <sys/file.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,18 +40,41 @@ int AskForFile(HWND owner, char* path, FileDialogMode mode, LPCSTR title, LPCSTR
 
 }  // namespace
 
+namespace {
+
+volatile sig_atomic_t g_raiseRequested = 0;
+
+void OnRaiseSignal(int) { g_raiseRequested = 1; }
+
+}  // namespace
+
 bool AcquireInstanceFlag() {
   if (g_instanceLock >= 0) return false;
   // A lock on a file of the user's Windows folder plays the flag that all
   // instances share; the system drops it when the holder ends, even a
-  // crashed one.
+  // crashed one. A second start asks the holder, whom the system names, to
+  // come forward, and ends.
   const std::string root = mfp::WindowsRoot();
   mfp::MakeDirs(root);
   const std::string path = root + "/mfpsetup.instance";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return true;  // no place for the flag: run, as a lone instance would
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // The request's handler is in place before the lock can be seen.
+  struct sigaction raise {};
+  struct sigaction previous {};
+  raise.sa_handler = OnRaiseSignal;
+  sigemptyset(&raise.sa_mask);
+  raise.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &raise, &previous);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd, F_SETLK, &whole) != 0) {
+    struct flock holder = whole;
+    if (fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid > 0 && holder.l_pid != getpid())
+      kill(holder.l_pid, SIGUSR1);
     close(fd);
+    sigaction(SIGUSR1, &previous, nullptr);
     return false;
   }
   g_instanceLock = fd;
@@ -60,9 +83,14 @@ bool AcquireInstanceFlag() {
 
 void ReleaseInstanceFlag() {
   if (g_instanceLock < 0) return;
-  flock(g_instanceLock, LOCK_UN);
-  close(g_instanceLock);
+  close(g_instanceLock);  // drops the lock
   g_instanceLock = -1;
+}
+
+bool TakeRaiseRequest() {
+  if (!g_raiseRequested) return false;
+  g_raiseRequested = 0;
+  return true;
 }
 
 namespace {

@@ -57,6 +57,8 @@ HINSTANCE AppResources();
 // machine and user: Acquire returns false while another instance holds it.
 bool AcquireInstanceFlag();
 void ReleaseInstanceFlag();
+// A second start asked this instance to come forward since the last call.
+bool TakeRaiseRequest();
 
 // Registers the window class "KORDARIMO". Returns 0 on failure.
 ATOM RegisterMainClass();

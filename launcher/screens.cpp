@@ -319,7 +319,10 @@ HWND StartLauncher(HINSTANCE instance, const std::string& cdFolder) {
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_CDMENU));
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
-  RegisterClassA(&wc);  // fails harmlessly when a previous run registered it
+  // A class left from an earlier start in this process (tests start the
+  // launcher many times) may name a module and icon that are gone.
+  UnregisterClassA(kClassName, instance);
+  RegisterClassA(&wc);
   HWND screen = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_LANGUAGE), nullptr, ScreenProc, IDD_LANGUAGE);
   if (screen) ShowWindow(screen, SW_SHOW);
   return screen;

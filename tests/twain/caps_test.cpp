@@ -62,7 +62,7 @@ const ListCase kLists[] = {
     {ICAP_BITDEPTH, {1, 8, 8, 24}, 0, TWTY_UINT16, 1, 1, {2, 16, 0}, {1, 8, 24}},
 };
 
-class Caps : public TwainTest {
+class TwainCaps : public TwainTest {
  protected:
   void SetUp() override {
     TwainTest::SetUp();
@@ -70,7 +70,7 @@ class Caps : public TwainTest {
   }
 };
 
-TEST_F(Caps, SupportedCapsListsTwentySixInOrderAndEachAnswers) {
+TEST_F(TwainCaps, SupportedCapsListsTwentySixInOrderAndEachAnswers) {
   const CapAnswer all = GetCap(CAP_SUPPORTEDCAPS, MSG_GET);
   ASSERT_EQ(all.rc, TWRC_SUCCESS);
   EXPECT_EQ(all.conType, TWON_ARRAY);
@@ -94,7 +94,7 @@ TEST_F(Caps, SupportedCapsListsTwentySixInOrderAndEachAnswers) {
   EXPECT_EQ(Condition(), TWCC_BADPROTOCOL);
 }
 
-TEST_F(Caps, FixedValuesAnswerAndRefuseOthers) {
+TEST_F(TwainCaps, FixedValuesAnswerAndRefuseOthers) {
   for (const FixedCase& f : kFixed) {
     SCOPED_TRACE(testing::Message() << std::hex << "cap 0x" << f.cap);
     for (TW_UINT16 msg : {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT}) {
@@ -131,7 +131,7 @@ TEST_F(Caps, FixedValuesAnswerAndRefuseOthers) {
   EXPECT_EQ(GetCap(CAP_INDICATORS, MSG_GET).items, std::vector<TW_UINT32>{0}) << "nothing is stored";
 }
 
-TEST_F(Caps, ListsAnswerTheirItemsCurrentAndDefaultAndStoreAcceptedValues) {
+TEST_F(TwainCaps, ListsAnswerTheirItemsCurrentAndDefaultAndStoreAcceptedValues) {
   for (const ListCase& l : kLists) {
     SCOPED_TRACE(testing::Message() << std::hex << "cap 0x" << l.cap);
     const CapAnswer get = GetCap(l.cap, MSG_GET);
@@ -162,7 +162,7 @@ TEST_F(Caps, ListsAnswerTheirItemsCurrentAndDefaultAndStoreAcceptedValues) {
   }
 }
 
-TEST_F(Caps, ResetBringsBackTheDefaultsWhereTheSourceHasThem) {
+TEST_F(TwainCaps, ResetBringsBackTheDefaultsWhereTheSourceHasThem) {
   ASSERT_EQ(SetCap(ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY), TWRC_SUCCESS);
   ASSERT_EQ(SetCap(ICAP_BRIGHTNESS, TWTY_FIX32, Fix(3)), TWRC_SUCCESS);
   ASSERT_EQ(SetCap(ICAP_PIXELFLAVOR, TWTY_UINT16, TWPF_VANILLA), TWRC_SUCCESS);
@@ -177,7 +177,7 @@ TEST_F(Caps, ResetBringsBackTheDefaultsWhereTheSourceHasThem) {
   EXPECT_EQ(resolution.current, 1u) << "resolution is not reset";
 }
 
-TEST_F(Caps, TransferCountKeepsOneOrMinusOne) {
+TEST_F(TwainCaps, TransferCountKeepsOneOrMinusOne) {
   struct Case {
     TW_UINT32 item;
     TW_UINT16 rc;
@@ -201,7 +201,7 @@ TEST_F(Caps, TransferCountKeepsOneOrMinusOne) {
   EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_GETCURRENT).items[0], 0xFFFFu);
 }
 
-TEST_F(Caps, UnknownCapabilitiesAndMessagesFail) {
+TEST_F(TwainCaps, UnknownCapabilitiesAndMessagesFail) {
   ui::ExpectMessageBox(IDOK, "General failure in response to DAT_CAPS.  Bad protocol error.", kProduct);
   EXPECT_EQ(GetCap(ICAP_CONTRAST, MSG_GET).rc, TWRC_FAILURE);
   EXPECT_EQ(Condition(), TWCC_BADCAP);
@@ -217,7 +217,7 @@ TEST_F(Caps, UnknownCapabilitiesAndMessagesFail) {
 
 // 200 dpi asked through the capability is the quick 200 x 100 dpi scan:
 // the profile stores quality 0 while GETCURRENT answers 200.
-TEST_F(Caps, TwoHundredDpiSelectsTheQuickScan) {
+TEST_F(TwainCaps, TwoHundredDpiSelectsTheQuickScan) {
   ASSERT_EQ(SetCap(ICAP_XRESOLUTION, TWTY_FIX32, Fix(200)), TWRC_SUCCESS);
   EXPECT_EQ(GetCap(ICAP_XRESOLUTION, MSG_GETCURRENT).items[0], Fix(200));
   ASSERT_EQ(SetCap(ICAP_BRIGHTNESS, TWTY_FIX32, Fix(1)), TWRC_SUCCESS);

@@ -13,7 +13,7 @@ constexpr int kPaper = 706, kResolution = 707, kBrightness = 708, kScanType = 70
 constexpr int kScan = 701, kClose = 702, kSetup = 703, kHelp = 704, kAbout = 705;
 constexpr int kPort = 723, kBaud = 724, kSetupOk = 721, kSetupExit = 722;
 
-class Dialogs : public TwainTest {
+class TwainDialogs : public TwainTest {
  protected:
   HWND OpenWithUi() {
     OpenSource();
@@ -34,7 +34,7 @@ class Dialogs : public TwainTest {
   }
 };
 
-TEST_F(Dialogs, MainDialogShowsTheProfilesChoicesAndTakesNewOnes) {
+TEST_F(TwainDialogs, MainDialogShowsTheProfilesChoicesAndTakesNewOnes) {
   WriteProfile("[Tavoro Z4100/Z4200]\nSize=15\nQuality=2\nBright=1\nMode=1\n");
   const HWND main = OpenWithUi();
   ASSERT_NE(main, nullptr);
@@ -67,7 +67,7 @@ TEST_F(Dialogs, MainDialogShowsTheProfilesChoicesAndTakesNewOnes) {
   EXPECT_EQ(Section(), (std::vector<std::string>{"Size=9", "Quality=1", "Bright=2", "Mode=0", "Port=1", "Speed=1"}));
 }
 
-TEST_F(Dialogs, ScanFindsTheMachineAndTellsTheApplication) {
+TEST_F(TwainDialogs, ScanFindsTheMachineAndTellsTheApplication) {
   const HWND main = OpenWithUi();
   ASSERT_NE(main, nullptr);
   ui::ExpectMessageBox(IDOK, "Scanner not ready, please check !", kProduct);
@@ -89,7 +89,7 @@ TEST_F(Dialogs, ScanFindsTheMachineAndTellsTheApplication) {
   EXPECT_TRUE(ui::IsVisible(main));
 }
 
-TEST_F(Dialogs, CloseAndTheCloseBoxAskTheApplicationToCloseTheSource) {
+TEST_F(TwainDialogs, CloseAndTheCloseBoxAskTheApplicationToCloseTheSource) {
   const HWND main = OpenWithUi();
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(ui::Click(Control(main, kClose)));
@@ -106,7 +106,7 @@ LRESULT CountWakeups(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(reinterpret_cast<LPVOID>(g_staticProc), hwnd, message, wParam, lParam);
 }
 
-TEST_F(Dialogs, WithoutACallbackTheMessageComesThroughProcessEvent) {
+TEST_F(TwainDialogs, WithoutACallbackTheMessageComesThroughProcessEvent) {
   OpenSource(false);
   g_wakeups = 0;
   g_staticProc = reinterpret_cast<WNDPROC>(
@@ -126,7 +126,7 @@ TEST_F(Dialogs, WithoutACallbackTheMessageComesThroughProcessEvent) {
   SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_staticProc));
 }
 
-TEST_F(Dialogs, PortSetupExitRestoresComTwoAndOkKeepsTheChoice) {
+TEST_F(TwainDialogs, PortSetupExitRestoresComTwoAndOkKeepsTheChoice) {
   const HWND main = OpenWithUi();
   ASSERT_NE(main, nullptr);
   ui::OnDialog("Setup", [](HWND setup) {
@@ -154,7 +154,7 @@ TEST_F(Dialogs, PortSetupExitRestoresComTwoAndOkKeepsTheChoice) {
   EXPECT_EQ(section[5], "Speed=0");
 }
 
-TEST_F(Dialogs, ExitAfterChoosingComFourLeavesComTwo) {
+TEST_F(TwainDialogs, ExitAfterChoosingComFourLeavesComTwo) {
   const HWND main = OpenWithUi();
   ASSERT_NE(main, nullptr);
   ui::OnDialog("Setup", [](HWND setup) {
@@ -168,7 +168,7 @@ TEST_F(Dialogs, ExitAfterChoosingComFourLeavesComTwo) {
   EXPECT_EQ(section[4], "Port=1");
 }
 
-TEST_F(Dialogs, AboutBoxAndHelp) {
+TEST_F(TwainDialogs, AboutBoxAndHelp) {
   const HWND main = OpenWithUi();
   ASSERT_NE(main, nullptr);
   ui::OnDialog("About", [](HWND about) {
@@ -186,7 +186,7 @@ TEST_F(Dialogs, AboutBoxAndHelp) {
 }
 
 // The exported "Initializing" procedure, on its template.
-TEST_F(Dialogs, InitializingWindowShowsTheNameAndVersion) {
+TEST_F(TwainDialogs, InitializingWindowShowsTheNameAndVersion) {
   const HMODULE module = LoadLibraryA(Path("TWAIN_32/mfpscan.ds").c_str());
   ASSERT_NE(module, nullptr);
   const auto proc = reinterpret_cast<DLGPROC>(GetProcAddress(module, "WaitMess"));
@@ -199,7 +199,7 @@ TEST_F(Dialogs, InitializingWindowShowsTheNameAndVersion) {
   FreeLibrary(module);
 }
 
-TEST_F(Dialogs, ADamagedProfileGivesTheDefaultsAndIsWrittenClean) {
+TEST_F(TwainDialogs, ADamagedProfileGivesTheDefaultsAndIsWrittenClean) {
   WriteProfile(
       "\x01\x02\xff garbage\n[Tavoro Z4100/Z4200]\nSize=abc\nQuality=7\nBright=\nMode=1x\n=3\n"
       "junk line\nPort=-4\n[Tavoro Z4100/Z4200\nSpeed");
@@ -212,9 +212,9 @@ TEST_F(Dialogs, ADamagedProfileGivesTheDefaultsAndIsWrittenClean) {
   EXPECT_EQ(Section(), (std::vector<std::string>{"Size=3", "Quality=1", "Bright=0", "Mode=0", "Port=1", "Speed=1"}));
 }
 
-class Language : public Dialogs {};
+class TwainLanguage : public TwainDialogs {};
 
-TEST_F(Language, TheLanguageLibraryNamesTheProductAndHoldsTheDialogs) {
+TEST_F(TwainLanguage, TheLanguageLibraryNamesTheProductAndHoldsTheDialogs) {
   WriteFile(Path("TWAIN_32/KORDA/KORDA.DLL"), ReadFile(std::string(MFP_BIN_DIR) + "/test_twain_korda.res"));
   OpenSource();
   EXPECT_STREQ(source_.ProductName, "Tavoro Z4100/Z4200 KO");
@@ -227,7 +227,7 @@ TEST_F(Language, TheLanguageLibraryNamesTheProductAndHoldsTheDialogs) {
   EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);
 }
 
-TEST_F(Language, WithoutTheLibraryTheSourcesOwnStringsAreUsed) {
+TEST_F(TwainLanguage, WithoutTheLibraryTheSourcesOwnStringsAreUsed) {
   OpenSource();
   EXPECT_STREQ(source_.ProductName, kProduct);
   ASSERT_EQ(Enable(true), TWRC_SUCCESS);

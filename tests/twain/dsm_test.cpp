@@ -6,7 +6,7 @@
 
 namespace {
 
-class Manager : public TwainTest {
+class TwainManager : public TwainTest {
  protected:
   TW_UINT16 Manage(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
     return DSM_Entry(&app_, nullptr, DG_CONTROL, dat, msg, data);
@@ -22,7 +22,7 @@ class Manager : public TwainTest {
   }
 };
 
-TEST_F(Manager, ListsTheSourcesOfTheFolderOneLevelDeep) {
+TEST_F(TwainManager, ListsTheSourcesOfTheFolderOneLevelDeep) {
   // A second copy one folder down, and files that are not sources.
   std::filesystem::create_directories(Path("TWAIN_32/other"));
   std::filesystem::copy_file(Path("TWAIN_32/mfpscan.ds"), Path("TWAIN_32/other/copy.ds"));
@@ -58,7 +58,7 @@ TEST_F(Manager, ListsTheSourcesOfTheFolderOneLevelDeep) {
   EXPECT_EQ(ManagerCondition(), TWCC_BADDEST);
 }
 
-TEST_F(Manager, WithoutSourcesNothingOpens) {
+TEST_F(TwainManager, WithoutSourcesNothingOpens) {
   std::filesystem::remove_all(Path("TWAIN_32"));
   OpenManager();
   TW_IDENTITY identity{};

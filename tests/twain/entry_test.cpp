@@ -8,7 +8,7 @@ namespace {
 
 // The source loaded directly, without the manager, for the requests the
 // manager would never pass on (state 3, a second application).
-class Entry : public TwainTest {
+class TwainEntry : public TwainTest {
  protected:
   void SetUp() override {
     TwainTest::SetUp();
@@ -42,7 +42,7 @@ class Entry : public TwainTest {
   DSENTRYPROC entry_ = nullptr;
 };
 
-TEST_F(Entry, IdentityComesFromTheStringTable) {
+TEST_F(TwainEntry, IdentityComesFromTheStringTable) {
   TW_IDENTITY identity{};
   ASSERT_EQ(Direct(DG_CONTROL, DAT_IDENTITY, MSG_GET, &identity), TWRC_SUCCESS);
   EXPECT_EQ(identity.Id, 0u);
@@ -59,7 +59,7 @@ TEST_F(Entry, IdentityComesFromTheStringTable) {
   EXPECT_STREQ(identity.ProductName, kProduct);
 }
 
-TEST_F(Entry, RequestsOutOfSequenceFailWithTheirMessage) {
+TEST_F(TwainEntry, RequestsOutOfSequenceFailWithTheirMessage) {
   struct Case {
     TW_UINT32 dg;
     TW_UINT16 dat;
@@ -103,7 +103,7 @@ TEST_F(Entry, RequestsOutOfSequenceFailWithTheirMessage) {
   EXPECT_EQ(ui::MessageBoxes().size(), std::size(cases) + 1);
 }
 
-TEST_F(Entry, UnknownRequestsAreBadProtocol) {
+TEST_F(TwainEntry, UnknownRequestsAreBadProtocol) {
   TW_IDENTITY identity{};
   ui::ExpectMessageBox(IDOK, "General failure in response to DAT_IDENTITY.  Bad protocol error.");
   EXPECT_EQ(Direct(DG_CONTROL, DAT_IDENTITY, MSG_SET, &identity), TWRC_FAILURE);
@@ -124,7 +124,7 @@ TEST_F(Entry, UnknownRequestsAreBadProtocol) {
 
 // The open latch: once opened, the loaded source never opens again; the
 // refusal sets no condition code and shows nothing.
-TEST_F(Entry, ASecondOpenWhileLoadedFailsAtOnce) {
+TEST_F(TwainEntry, ASecondOpenWhileLoadedFailsAtOnce) {
   ASSERT_EQ(DirectOpen(), TWRC_SUCCESS);
   EXPECT_EQ(Direct(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
   EXPECT_EQ(DirectOpen(), TWRC_FAILURE);
@@ -135,7 +135,7 @@ TEST_F(Entry, ASecondOpenWhileLoadedFailsAtOnce) {
   EXPECT_EQ(Direct(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_FAILURE) << "still state 3";
 }
 
-TEST_F(Entry, AnotherApplicationIsNotServed) {
+TEST_F(TwainEntry, AnotherApplicationIsNotServed) {
   ASSERT_EQ(DirectOpen(), TWRC_SUCCESS);
   TW_IDENTITY other = app_;
   other.Id = 99;
@@ -147,9 +147,9 @@ TEST_F(Entry, AnotherApplicationIsNotServed) {
   EXPECT_EQ(Direct(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
 }
 
-class States : public TwainTest {};
+class TwainStates : public TwainTest {};
 
-TEST_F(States, ControlTripletsAnswerTheirFixedValues) {
+TEST_F(TwainStates, ControlTripletsAnswerTheirFixedValues) {
   OpenSource();
   TW_SETUPMEMXFER mem{};
   ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GETDEFAULT, &mem), TWRC_SUCCESS);
@@ -184,7 +184,7 @@ TEST_F(States, ControlTripletsAnswerTheirFixedValues) {
 }
 
 // DAT_IMAGEINFO before the image is ready (state 5, the dialog open).
-TEST_F(States, ImageInfoWithTheDialogOpenIsOutOfSequence) {
+TEST_F(TwainStates, ImageInfoWithTheDialogOpenIsOutOfSequence) {
   OpenSource();
   ASSERT_EQ(Enable(true), TWRC_SUCCESS);
   TW_IMAGEINFO info{};

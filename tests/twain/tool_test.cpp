@@ -10,7 +10,7 @@
 
 namespace {
 
-class Tool : public TwainTest {
+class TwainTool : public TwainTest {
  protected:
   // Runs a tool from the build with `args`; returns its exit code, the
   // output in `text`.
@@ -27,7 +27,7 @@ class Tool : public TwainTest {
   }
 };
 
-TEST_F(Tool, EveryTransferGivesMfpscanctlsPicture) {
+TEST_F(TwainTool, EveryTransferGivesMfpscanctlsPicture) {
   StartMachine(ShortPage());
   struct Case {
     const char* settings;
@@ -55,7 +55,7 @@ TEST_F(Tool, EveryTransferGivesMfpscanctlsPicture) {
   }
 }
 
-TEST_F(Tool, FeederPagesGoToNumberedFiles) {
+TEST_F(TwainTool, FeederPagesGoToNumberedFiles) {
   StartMachine(ShortPage(), 2, true);
   std::string text;
   const std::string out = Path("page.png");
@@ -65,7 +65,7 @@ TEST_F(Tool, FeederPagesGoToNumberedFiles) {
   EXPECT_TRUE(ReadFile(Path("page-3.png")).empty());
 }
 
-TEST_F(Tool, ErrorsExitWithTheirCodes) {
+TEST_F(TwainTool, ErrorsExitWithTheirCodes) {
   std::string text;
   EXPECT_EQ(Run("twainscan", "--help", &text), 0);
   EXPECT_NE(text.find("usage: twainscan"), std::string::npos);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr BYTE kScanCommand = 0x09;
 
-class Transfer : public TwainTest {
+class TwainTransfer : public TwainTest {
  protected:
   // The data bytes of the scan commands the machine received.
   std::vector<std::vector<BYTE>> ScanCommands() {
@@ -32,7 +32,7 @@ class Transfer : public TwainTest {
   }
 };
 
-TEST_F(Transfer, NativeTransferScansWithTheProfilesSettings) {
+TEST_F(TwainTransfer, NativeTransferScansWithTheProfilesSettings) {
   WriteProfile("[Tavoro Z4100/Z4200]\nSize=1\nQuality=2\nBright=2\nMode=1\n");
   StartMachine();
   ReadyToTransfer();
@@ -71,7 +71,7 @@ TEST_F(Transfer, NativeTransferScansWithTheProfilesSettings) {
 
 // Pages wait in the feeder: each transfer reports one more pending until
 // the feeder is empty; a jam stops the third page with its message.
-TEST_F(Transfer, FeederPagesAndAJamMidFeed) {
+TEST_F(TwainTransfer, FeederPagesAndAJamMidFeed) {
   StartMachine(ShortPage(), 2, true);
   ReadyToTransfer();
   Dib first, second;
@@ -99,7 +99,7 @@ TEST_F(Transfer, FeederPagesAndAJamMidFeed) {
   EXPECT_EQ(ScanCommands().size(), 3u) << "the jammed page sent no scan command";
 }
 
-TEST_F(Transfer, ATransferCountOfOneStopsAfterThePage) {
+TEST_F(TwainTransfer, ATransferCountOfOneStopsAfterThePage) {
   StartMachine(ShortPage(), 2, true);
   OpenSource();
   ASSERT_EQ(SetCap(CAP_XFERCOUNT, TWTY_INT16, 1), TWRC_SUCCESS);
@@ -114,7 +114,7 @@ TEST_F(Transfer, ATransferCountOfOneStopsAfterThePage) {
 
 // Strips in the application's buffer and in the source's own one carry the
 // same rows as the native transfer.
-TEST_F(Transfer, MemoryTransferInStrips) {
+TEST_F(TwainTransfer, MemoryTransferInStrips) {
   StartMachine();
   ReadyToTransfer();
   Dib native;
@@ -169,7 +169,7 @@ TEST_F(Transfer, MemoryTransferInStrips) {
   EXPECT_EQ(rows, native.rows);
 }
 
-TEST_F(Transfer, FileTransferWritesABmpOrFailsWithADiskError) {
+TEST_F(TwainTransfer, FileTransferWritesABmpOrFailsWithADiskError) {
   StartMachine();
   ReadyToTransfer();
   TW_SETUPFILEXFER setup{};
@@ -202,7 +202,7 @@ TEST_F(Transfer, FileTransferWritesABmpOrFailsWithADiskError) {
 
 // The profile says COM2; the machine answers on COM3, which the profile
 // keeps when the source closes.
-TEST_F(Transfer, ThePortSearchFindsTheMachineAndTheProfileKeepsIt) {
+TEST_F(TwainTransfer, ThePortSearchFindsTheMachineAndTheProfileKeepsIt) {
   WriteProfile("[Tavoro Z4100/Z4200]\nPort=1\n");
   SetCom(2, "/nonexistent/tty");
   StartMachine(ShortPage(), 3);
@@ -213,7 +213,7 @@ TEST_F(Transfer, ThePortSearchFindsTheMachineAndTheProfileKeepsIt) {
   EXPECT_NE(Profile().find("Port=2"), std::string::npos) << Profile();
 }
 
-TEST_F(Transfer, ScanFailuresShowTheirMessageAndFailTheTransfer) {
+TEST_F(TwainTransfer, ScanFailuresShowTheirMessageAndFailTheTransfer) {
   ReadyToTransfer();
   ui::ExpectMessageBox(IDOK, "Scanner not ready, please check !", kProduct);
   Dib dib;

@@ -200,6 +200,26 @@ TEST_F(TwainTransfer, FileTransferWritesABmpOrFailsWithADiskError) {
   EXPECT_EQ(Condition(), 7);
 }
 
+// A machine that asks for Modified Huffman gets a scan command for it, and
+// its page decodes to the same picture as the JBIG one.
+TEST_F(TwainTransfer, AModifiedHuffmanMachineIsAskedForItsCoding) {
+  StartMachine(ShortPage());
+  ReadyToTransfer();
+  Dib jbig;
+  ASSERT_EQ(NativeTransfer(&jbig), TWRC_XFERDONE);
+  SimImage image;
+  SimGetImage(sim_, &image);
+  SimSetScanStatus(image.machineRecord, false, false, false, false);
+  SimSetImage(sim_, image);
+  Dib mh;
+  ASSERT_EQ(NativeTransfer(&mh), TWRC_XFERDONE);
+  const auto commands = ScanCommands();
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0][3], 3) << "JBIG";
+  EXPECT_EQ(commands[1][3], 0) << "Modified Huffman";
+  EXPECT_TRUE(mh.rows == jbig.rows);
+}
+
 // The profile says COM2; the machine answers on COM3, which the profile
 // keeps when the source closes.
 TEST_F(TwainTransfer, ThePortSearchFindsTheMachineAndTheProfileKeepsIt) {

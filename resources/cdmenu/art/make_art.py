@@ -11,7 +11,10 @@ Pictures (8-bit, a 256-colour table of the picture's own colours with no
 colour count in the header):
   bg_<screen>.bmp          full-size 604 x 400 backgrounds, shared by both
                            languages
-  zh/b<id>.bmp, _lit.bmp   the program's own button pictures (warm colours)
+  zh/b<id>.bmp, _lit.bmp   the program's own button pictures (warm colours,
+                           Chinese labels drawn with ImageMagick's `convert` and
+                           the WenQuanYi font when both are there, else the
+                           English labels)
   en/b<id>.bmp, _lit.bmp   the English library's button pictures (cool colours)
   cdmenu.ico.bmp           the program's icon, 32 x 32
   hand.ico.bmp             the cursor shown over the buttons, 32 x 32
@@ -19,7 +22,9 @@ Button sizes come from the layout tables of launcher/layout.cpp.
 """
 import os
 import re
+import shutil
 import struct
+import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
@@ -207,6 +212,33 @@ LABELS = {
     1044: "IFAX KIT", 1045: "8MB FAX MEM", 1046: "16MB COPY MEM",
 }
 
+ZH_LABELS = {
+    1007: "中文", 1008: "English", 1017: "退出", 1010: "选件", 1011: "硬件规格",
+    1012: "安装GDI驱动", 1013: "安装Acrobat", 1014: "查看Z4200手册", 1015: "查看Z4200F手册",
+    1016: "返回", 1059: "退出", 1018: "传真套件", 1019: "PCL打印套件", 1020: "网卡套件",
+    1021: "网络传真套件", 1024: "扫描驱动", 1025: "设置工具", 1028: "PCL驱动",
+    1029: "PCL手册", 1034: "网卡手册", 1035: "网络传真手册", 1036: "套件手册",
+    1037: "传真套件", 1039: "Z4200", 1040: "Z4200F", 1042: "打印套件", 1043: "网卡套件",
+    1044: "网络传真套件", 1045: "8MB传真内存", 1046: "16MB复印内存",
+}
+CJK_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+
+
+def rendered_label(text, points=15):
+    """The label as an alpha mask [(w, h, rows)] drawn by ImageMagick, or None."""
+    if not shutil.which("convert") or not os.path.exists(CJK_FONT):
+        return None
+    pgm = subprocess.run(["convert", "-font", CJK_FONT, "-pointsize", str(points), "-background", "black",
+                          "-fill", "white", "label:" + text, "-depth", "8", "pgm:-"],
+                         check=True, capture_output=True).stdout
+    fields = pgm.split(maxsplit=4)
+    w, h = int(fields[1]), int(fields[2])
+    data = fields[4]
+    # Four levels of coverage keep the picture within one 256-colour table.
+    rows = [[(data[y * w + x] + 32) // 64 for x in range(w)] for y in range(h)]
+    return w, h, rows
+
+
 THEMES = {
     # face, lit face, border, lit border, text, lit text
     "zh": ((153, 0, 0), (204, 51, 0), (255, 204, 102), (255, 255, 0), (255, 255, 204), (255, 255, 255)),
@@ -214,16 +246,26 @@ THEMES = {
 }
 
 
-def button(label, cx, cy, theme, lit):
+def button(label, cx, cy, theme, lit, mask=None):
     face, lit_face, border, lit_border, ink, lit_ink = theme
     c = Canvas(cx, cy, (0, 0, 0))
     c.gradient(0, 0, cx, cy, lit_face if lit else face, tuple(v // 2 for v in (lit_face if lit else face)))
     c.frame(0, 0, cx, cy, lit_border if lit else border, 2 if lit else 1)
-    scale = 2 if text_width(label, 2) + 12 <= cx else 1
-    x = (cx - text_width(label, scale)) // 2
-    y = (cy - 7 * scale) // 2
-    c.text(x + 1, y + 1, label, (0, 0, 0), scale)
-    c.text(x, y, label, lit_ink if lit else ink, scale)
+    colour = lit_ink if lit else ink
+    if mask:
+        w, h, rows = mask
+        x, y = (cx - w) // 2, (cy - h) // 2
+        for my, row in enumerate(rows):
+            for mx, level in enumerate(row):
+                if level and 0 <= x + mx < cx and 0 <= y + my < cy:
+                    under = c.px[y + my][x + mx]
+                    c.put(x + mx, y + my, tuple(under[i] + (colour[i] - under[i]) * level // 4 for i in range(3)))
+    else:
+        scale = 2 if text_width(label, 2) + 12 <= cx else 1
+        x = (cx - text_width(label, scale)) // 2
+        y = (cy - 7 * scale) // 2
+        c.text(x + 1, y + 1, label, (0, 0, 0), scale)
+        c.text(x, y, label, colour, scale)
     if lit and x >= 14:  # a lamp beside the label where there is room for it
         c.disc(7, cy // 2, 3, lit_border)
     return c
@@ -296,9 +338,10 @@ def main():
         background(title, subtitle).save(os.path.join(HERE, name + ".bmp"))
     for lang, table in sizes.items():
         for bid, (cx, cy) in sorted(table.items()):
+            mask = rendered_label(ZH_LABELS[bid]) if lang == "zh" else None
             for lit in (False, True):
                 suffix = "_lit" if lit else ""
-                button(LABELS[bid], cx, cy, THEMES[lang], lit).save(
+                button(LABELS[bid], cx, cy, THEMES[lang], lit, mask).save(
                     os.path.join(HERE, lang, "b%d%s.bmp" % (bid, suffix)))
     print("pictures written to", HERE)
 

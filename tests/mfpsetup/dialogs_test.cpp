@@ -141,6 +141,26 @@ TEST_F(EntryDialogs, AKeyHoldingAGroupIsOverwrittenOnlyAfterTheWarning) {
   EXPECT_EQ(ui::ListItemText(Control(IDC_LIST), 4, 1), "");
 }
 
+TEST_F(EntryDialogs, AOneTouchEntryBecomesAGroupOnlyAfterTheWarning) {
+  ChooseView(kViewGroup);
+  const HWND list = Control(IDC_LIST);
+  ui::ExpectMessageBox(IDNO, "This key is already used by One Touch,\nDo you want to overwrite it ?", "Warning");
+  ASSERT_TRUE(ui::DoubleClickListItem(list, 0));
+  EXPECT_EQ(ui::ListItemText(list, 0, 1), "HEAD OFFICE");
+  ui::ExpectMessageBox(IDYES);
+  ui::OnDialog("Register Group #001", [](HWND d) {
+    // The key was emptied before the dialog: it offers itself nowhere.
+    EXPECT_EQ(ui::ListItemText(ui::FindControl(d, IDC_OT_CANDIDATES), 0, 1), "SALES");
+    ASSERT_TRUE(ui::PressEscape(d));
+  });
+  ASSERT_TRUE(ui::DoubleClickListItem(list, 0));
+  EXPECT_EQ(ui::ListItemText(list, 0, 1), "");
+  // ... and HEAD OFFICE left the Group on key 05.
+  ASSERT_TRUE(ui::SelectListItem(list, 4));
+  EXPECT_EQ(ui::ListRowCount(Control(IDC_MEMBERS)), 3);
+  EXPECT_TRUE(ui::HasFocus(list));
+}
+
 TEST_F(EntryDialogs, GroupDialogTakesAGroupsMembersAndRefusesAnEmptyGroup) {
   // A new Group on One Touch 10 from the Group "ALL OFFICES" (four members)
   // and Speed Dial 003.

@@ -123,3 +123,47 @@ TEST_F(SetupWindow, TreeMenusOfferWhatTheConnectionAllows) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+int RecordPrint(HWND) {
+  g_calls.push_back("print");
+  return 1;
+}
+INT_PTR RecordSheet(HWND) {
+  g_calls.push_back("sheet view " + std::to_string(g_appState.view));
+  return 0;
+}
+INT_PTR RecordCounter(HWND) {
+  g_calls.push_back("counter");
+  return IDOK;
+}
+INT_PTR RecordStatus(HWND) {
+  g_calls.push_back("status");
+  return IDOK;
+}
+
+TEST_F(SetupWindow, MachineMenuCommandsOpenTheirWindowsOnlyWithData) {
+  g_calls.clear();
+  g_appHooks = AppHooks{nullptr, RecordPrint, RecordSheet, RecordCounter, RecordStatus};
+  StartMachine();
+  OpenWindow();
+  // Without data the commands are refused, even from the keyboard.
+  EXPECT_FALSE(ui::ChooseMenuItem(main_, IDM_UTILITY_SETTING));
+  ASSERT_TRUE(ui::PressKeys(main_, 'P', ui::kControl));
+  EXPECT_TRUE(g_calls.empty());
+  ConnectAndDownload();
+  ChooseView(kViewSpeedDial);
+  // The sheet opens over the machine's pane.
+  ASSERT_TRUE(ui::ClickToolbarButton(Control(IDC_TOOLBAR), IDM_UTILITY_SETTING));
+  EXPECT_EQ(g_appState.view, kViewMachine);
+  ASSERT_TRUE(ui::PressKeys(main_, 'P', ui::kControl));
+  ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_TOTAL_COUNTER));
+  ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_CONFIGURATION));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"sheet view 0", "print", "counter", "status"}));
+  g_appHooks = AppHooks{};
+}
+
+}  // namespace

@@ -273,3 +273,187 @@ TEST_F(ListPrint, CancellingTheChoicePrintsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raster page put back together from the driver's images: 8-bit gray.
+struct PageBitmap {
+  int width = 0, height = 0;
+  std::vector<BYTE> gray;
+  BYTE At(int x, int y) const { return gray[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+
+// Undoes the run-length coding of image rows (PackBits).
+std::vector<BYTE> UnpackBits(const BYTE* in, size_t size, size_t want) {
+  std::vector<BYTE> out;
+  size_t i = 0;
+  while (i < size && out.size() < want) {
+    const int n = static_cast<signed char>(in[i++]);
+    if (n >= 0) {
+      for (int k = 0; k <= n && i < size; ++k) out.push_back(in[i++]);
+    } else if (n != -128 && i < size) {
+      out.insert(out.end(), static_cast<size_t>(1 - n), in[i++]);
+    }
+  }
+  out.resize(want, 0);
+  return out;
+}
+
+std::vector<PageBitmap> RasterPages(const pxldump::Job& job, const Bytes& bytes, int width, int height) {
+  std::vector<PageBitmap> pages;
+  std::vector<double> palette, cursor{0, 0};
+  int mapping = 0, depth = 0, sourceWidth = 0;
+  for (const auto& op : job.ops) {
+    switch (op.info->tag) {
+      case Op::BeginPage:
+        pages.push_back(PageBitmap{width, height, std::vector<BYTE>(static_cast<size_t>(width) * height, 255)});
+        break;
+      case Op::SetColorSpace:
+        palette = op.Find(Attr::PaletteData) ? op.Find(Attr::PaletteData)->value.numbers : std::vector<double>{};
+        break;
+      case Op::SetCursor: cursor = op.Find(Attr::Point)->value.numbers; break;
+      case Op::BeginImage:
+        mapping = static_cast<int>(op.Number(Attr::ColorMapping));
+        depth = static_cast<int>(op.Number(Attr::ColorDepth));
+        sourceWidth = static_cast<int>(op.Number(Attr::SourceWidth));
+        break;
+      case Op::ReadImage: {
+        const int bits = depth == 0 ? 1 : depth == 1 ? 4 : 8;
+        const size_t rowBytes = ((static_cast<size_t>(sourceWidth) * bits + 7) / 8 + 3) & ~size_t{3};
+        const int first = static_cast<int>(op.Number(Attr::StartLine));
+        const int rows = static_cast<int>(op.Number(Attr::BlockHeight));
+        const BYTE* data = bytes.data() + op.dataOffset;
+        const std::vector<BYTE> block = op.Number(Attr::CompressMode) == 1
+                                            ? UnpackBits(data, op.dataSize, rowBytes * static_cast<size_t>(rows))
+                                            : std::vector<BYTE>(data, data + op.dataSize);
+        PageBitmap& page = pages.back();
+        for (int r = 0; r < rows; ++r) {
+          const int y = static_cast<int>(cursor[1]) + first + r;
+          for (int x = 0; x < sourceWidth; ++x) {
+            const size_t bit = static_cast<size_t>(x) * bits;
+            const size_t at = static_cast<size_t>(r) * rowBytes + bit / 8;
+            if (at >= block.size()) continue;
+            int value = block[at];
+            if (bits < 8) value = (value >> (8 - bits - static_cast<int>(bit % 8))) & ((1 << bits) - 1);
+            if (mapping == 1 && static_cast<size_t>(value) < palette.size()) value = static_cast<int>(palette[value]);
+            const int px = static_cast<int>(cursor[0]) + x;
+            if (px >= 0 && px < width && y >= 0 && y < height)
+              page.gray[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(px)] =
+                  static_cast<BYTE>(value);
+          }
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  return pages;
+}
+
+void WritePng(const PageBitmap& page, const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
+  cairo_surface_flush(s);
+  BYTE* pixels = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      const uint32_t g = page.At(x, y);
+      const uint32_t rgb = g << 16 | g << 8 | g;
+      std::memcpy(pixels + static_cast<size_t>(y) * stride + 4 * static_cast<size_t>(x), &rgb, 4);
+    }
+  cairo_surface_mark_dirty(s);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+}
+
+// The share of dark pixels in a rectangle.
+double Dark(const PageBitmap& page, RECT r) {
+  int dark = 0, all = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x, ++all) dark += page.At(x, y) < 128;
+  return all ? static_cast<double>(dark) / all : 0;
+}
+
+// The share of the points along a one-pixel rule that are dark within a
+// pixel either side: a line on a pixel boundary may be set on either row.
+double Rule(const PageBitmap& page, POINT from, POINT to) {
+  int dark = 0, all = 0;
+  const bool horizontal = from.y == to.y;
+  for (int t = horizontal ? from.x : from.y; t < (horizontal ? to.x : to.y); ++t, ++all) {
+    bool any = false;
+    for (int d = -1; d <= 1; ++d)
+      any = any || (horizontal ? page.At(t, from.y + d) : page.At(from.x + d, t)) < 128;
+    dark += any;
+  }
+  return all ? static_cast<double>(dark) / all : 0;
+}
+
+int BodyLine(HDC dc, int points) {
+  LOGFONTA f{};
+  f.lfHeight = points * GetDeviceCaps(dc, LOGPIXELSX) / 72;
+  f.lfWeight = 700;
+  std::strcpy(f.lfFaceName, "Arial");
+  HFONT font = CreateFontIndirectA(&f);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  return static_cast<int>(tm.tmHeight + tm.tmInternalLeading);
+}
+
+// In raster mode the pages are pictures: the rules are solid lines, every
+// other row is shaded from the title row on, and the Group's continuation
+// page has its table like the first.
+TEST_F(ListPrint, RasterPagesShowTheRuledShadedTable) {
+  AddPrinter("Lists R", 1);
+  const std::u16string name = u"Lists R";
+  const std::pair<ListView, const char*> lists[] = {
+      {kListOneTouch, "onetouch"}, {kListSpeedDial, "speeddial"}, {kListGroup, "group"}};
+  for (const auto& [which, label] : lists) {
+    SCOPED_TRACE(label);
+    HDC dc = CreateDCW(nullptr, name.c_str(), nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
+    const int titleLine = BodyLine(dc, 20), bodyLine = BodyLine(dc, 12);
+    const int pages = PrintListOnDC(dc, which);
+    DeleteDC(dc);
+    EXPECT_EQ(pages, which == kListOneTouch ? 1 : 2);
+
+    const Bytes bytes = ReadFileBytes(Output("Lists R"));
+    const pxldump::Job job = MustParse(bytes);
+    const std::vector<PageBitmap> bitmaps = RasterPages(job, bytes, width, height);
+    ASSERT_EQ(static_cast<int>(bitmaps.size()), pages);
+    const int left = dpiX / 2, right = left + width - dpiX, top = dpiY / 2;
+    const int tableTop = top + titleLine + 2 * bodyLine;
+    for (size_t p = 0; p < bitmaps.size(); ++p) {
+      SCOPED_TRACE(p);
+      const PageBitmap& page = bitmaps[p];
+      // MFP_PICTURE_DIR keeps the pages for a look.
+      const char* keep = std::getenv("MFP_PICTURE_DIR");
+      WritePng(page, (keep ? std::string(keep) : TempPath("")) + "/" + label + "-page-" + std::to_string(p + 1) + ".png");
+      // The top rule and the left and right rules are solid.
+      EXPECT_GT(Rule(page, POINT{left, tableTop}, POINT{right, tableTop}), 0.98);
+      EXPECT_GT(Rule(page, POINT{left, tableTop}, POINT{left, tableTop + 10 * bodyLine}), 0.98);
+      EXPECT_GT(Rule(page, POINT{right, tableTop}, POINT{right, tableTop + 10 * bodyLine}), 0.98);
+      // At the right end of the table, where no text reaches: the title
+      // row and row 2 shaded, rows 1 and 3 white.
+      for (int row = 0; row < 4; ++row) {
+        const int y = tableTop + row * bodyLine;
+        const double dark = Dark(page, RECT{right - 30, y + 4, right - 10, y + bodyLine - 4});
+        if (row % 2 == 0) {
+          EXPECT_GT(dark, 0.02) << row;
+          EXPECT_LT(dark, 0.5) << row;
+        } else {
+          EXPECT_EQ(dark, 0) << row;
+        }
+      }
+      // Nothing below the table's last row.
+      EXPECT_EQ(Dark(page, RECT{left, height - dpiY / 2 + 2, right, height - 10}), 0);
+    }
+  }
+  mfp::spool::DeletePrinter(name);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,15 @@
 #include "win/module.h"
 
 namespace ui = mfp::ui;
+
+// Where the pictures of the pages go: below the test root, kept after the run.
+inline std::string PictureDir() {
+  const char* root = std::getenv("MFP_TEST_ROOT");
+  std::filesystem::path dir = root != nullptr && *root ? root : std::filesystem::temp_directory_path().string();
+  dir /= "driverpages";
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
 
 class PagesTest : public mfptest::PrinterFixture {
  protected:

@@ -5,17 +5,6 @@
 #include "fixture.h"
 #include "preview.h"
 
-namespace {
-
-std::string OutputDir() {
-  const char* root = std::getenv("MFP_TEST_ROOT");
-  std::filesystem::path dir = root != nullptr && *root ? root : std::filesystem::temp_directory_path().string();
-  dir /= "driverpages";
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
-}  // namespace
 
 TEST_F(PagesTest, EveryPageRendersWithItsPreview) {
   Priv().w2Up4Up = pxlui::NUP_6;
@@ -28,7 +17,7 @@ TEST_F(PagesTest, EveryPageRendersWithItsPreview) {
       HWND page = Page(i);
       ASSERT_NE(page, nullptr);
       if (i == 0 && mode == 1) ui::Click(Item(page, IDC_PREVIEW_PRINTER));
-      const std::string path = OutputDir() + "/" + names[i] + (mode == 0 ? "_layout.png" : "_printer.png");
+      const std::string path = PictureDir() + "/" + names[i] + (mode == 0 ? "_layout.png" : "_printer.png");
       ASSERT_TRUE(ui::RenderToPng(sheet, path.c_str())) << path;
       EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
     }
@@ -41,7 +30,7 @@ TEST_F(PagesTest, DialogsRender) {
   StoreUserPapers({mfptest::MakeUserPaper(276, "A4 custom", 1, 2100, 2970)});
   Priv().w2Up4Up = pxlui::NUP_4;  // the order button needs several pages per sheet
   OpenSheet();
-  const std::string dir = OutputDir();
+  const std::string dir = PictureDir();
   auto render = [&dir](const char* name) {
     return [name, &dir](HWND dialog) {
       const std::string path = dir + "/" + name + ".png";

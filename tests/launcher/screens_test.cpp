@@ -193,6 +193,19 @@ TEST_F(LauncherScreens, TheButtonUnderTheMouseLightsUpInThePicture) {
   FreeLibrary(english);
 }
 
+TEST_F(LauncherScreens, PicturesMissingFromTheLibraryAreNotDrawn) {
+  fs::copy_file(MFP_BIN_DIR "/test_launcher_nopictures.res", cd_ + "/english.dll",
+                fs::copy_options::overwrite_existing);
+  HWND language = Start();
+  OnMenu(language, IDC_ENGLISH, [this](HWND menu) {
+    ui::MoveMouse(ui::FindControl(menu, IDC_OPTION));
+    ui::AdvanceClock(200);
+    EXPECT_EQ(cdmenu::LitButton(), IDC_OPTION);
+    EXPECT_TRUE(ui::RenderToPng(menu, Path("bare.png").c_str()));
+  });
+  EXPECT_TRUE(cdmenu::QuitPosted());
+}
+
 TEST_F(LauncherScreens, OpeningASubScreenResetsTheLighting) {
   HWND language = Start();
   ui::MoveMouse(ui::FindControl(language, IDC_CHINESE));

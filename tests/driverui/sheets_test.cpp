@@ -1,0 +1,84 @@
+// The document and device sheets shown through the spooler's sheet host:
+// Cancel leaves the caller's record alone, OK delivers the pages' changes,
+// and the device sheet's About page names the printer.
+#include <cstring>
+
+#include "driverui_fixture.h"
+#include "pxlui_ids.h"
+#include "spool/printui.h"
+#include "user/automation.h"
+#include "user/controls.h"
+#include "user/dialog.h"
+#include "user/prsht.h"
+#include "user/window.h"
+
+namespace ui = mfp::ui;
+
+namespace {
+
+class SheetsTest : public DriverUiTest {
+ protected:
+  void SetUp() override {
+    DriverUiTest::SetUp();
+    ui::Reset();
+    ui::SetMode(ui::Mode::kHeadless);
+  }
+  void TearDown() override {
+    EXPECT_EQ(ui::TakeFailures(), std::vector<std::string>{});
+    ui::Reset();
+    DriverUiTest::TearDown();
+  }
+  static HWND Page(HWND sheet, int index) {
+    PropSheet_SetCurSel(sheet, nullptr, index);
+    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
+  LONG Show(PXLDEVMODE* out, PXLDEVMODE* in) {
+    return DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(kPrinter), &out->dm, in ? &in->dm : nullptr,
+                               DM_OUT_BUFFER | DM_PROMPT | (in ? DM_IN_BUFFER : 0));
+  }
+  static constexpr const char* kTitle = "Driver UI Test Properties";
+};
+
+TEST_F(SheetsTest, CancelLeavesTheRecordAsItWas) {
+  PXLDEVMODE out;
+  std::memset(&out, 0x77, sizeof out);
+  const PXLDEVMODE before = out;
+  ui::OnDialog(kTitle, [](HWND sheet) { EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDCANCEL))); });
+  EXPECT_EQ(Show(&out, nullptr), IDCANCEL);
+  EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);
+}
+
+// A record with no copies is shown with 1; changing the copies to 3 and
+// pressing OK delivers them.
+TEST_F(SheetsTest, OkDeliversTheChangedCopies) {
+  PXLDEVMODE in = Defaults();
+  in.dm.dmCopies = 0;
+  PXLDEVMODE out{};
+  ui::OnDialog(kTitle, [](HWND sheet) {
+    HWND copies = ui::FindControl(Page(sheet, 1), IDC_COPIES);
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(ui::Text(copies), "1");
+    SendMessageW(copies, EM_SETSEL, 0, -1);
+    EXPECT_TRUE(ui::Type(copies, "3"));
+    EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDOK)));
+  });
+  EXPECT_EQ(Show(&out, &in), IDOK);
+  ASSERT_TRUE(IsValidSettings(&out.dm));
+  EXPECT_EQ(out.dm.dmCopies, 3);
+}
+
+TEST_F(SheetsTest, TheDeviceSheetNamesThePrinter) {
+  std::string shown;
+  ui::OnDialog("TITLE", [&](HWND sheet) {
+    HWND about = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    shown = ui::Text(ui::FindControl(about, IDC_ABOUT_PRINTER));
+    EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDOK)));
+  });
+  EXPECT_TRUE(ui::ShowDevicePropertySheets(nullptr, DrvDevicePropertySheets, printer_, kPrinter));
+  EXPECT_EQ(shown, "Driver UI Test");
+  // Without its data file the sheet cannot be made.
+  AddTestPrinter(Path("missing.dat"));
+  EXPECT_FALSE(ui::ShowDevicePropertySheets(nullptr, DrvDevicePropertySheets, printer_, kPrinter));
+}
+
+}  // namespace

@@ -103,7 +103,6 @@ ImageGeometry CurrentGeometry();
 
 // Capabilities (source_caps.cpp).
 TW_UINT16 CapabilityRequest(TW_UINT16 msg, TW_CAPABILITY* cap);
-void ResetCapabilities();
 
 // Image description, layout and transfers (source_xfer.cpp).
 TW_UINT16 ImageInfo(TW_IMAGEINFO* info);

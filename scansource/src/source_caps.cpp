@@ -9,7 +9,6 @@
 #include "../../resources/mfpscan/mfpscan_ids.h"
 #include "scanlink/link.h"
 #include "source.h"
-#include "user/msgbox.h"
 #include "win/memory.h"
 
 namespace {
@@ -321,8 +320,6 @@ TW_UINT16 BitDepth(TW_UINT16 msg, TW_CAPABILITY* cap) {
 }
 
 }  // namespace
-
-void ResetCapabilities() { g_source.caps = CapabilityValues{}; }
 
 TW_UINT16 CapabilityRequest(TW_UINT16 msg, TW_CAPABILITY* cap) {
   g_source.condition = TWCC_SUCCESS;

@@ -1,8 +1,6 @@
 // The source's dialogs, driven as a person would: the main dialog and its
 // lists, Scan, Close, Setup, Help and About; the profile, damaged or out of
 // range; the optional language library.
-#include <filesystem>
-
 #include "twain_fixture.h"
 #include "win/module.h"
 #include "win/profile.h"
@@ -12,6 +10,14 @@ namespace {
 constexpr int kPaper = 706, kResolution = 707, kBrightness = 708, kScanType = 709;
 constexpr int kScan = 701, kClose = 702, kSetup = 703, kHelp = 704, kAbout = 705;
 constexpr int kPort = 723, kBaud = 724, kSetupOk = 721, kSetupExit = 722;
+
+// Renders a window into MFP_UI_PNG_DIR when that is set, for a person to
+// look at.
+void KeepPicture(HWND window, const char* name) {
+  if (const char* keep = std::getenv("MFP_UI_PNG_DIR")) {
+    EXPECT_TRUE(ui::RenderToPng(window, (std::string(keep) + "/" + name).c_str()));
+  }
+}
 
 class TwainDialogs : public TwainTest {
  protected:
@@ -51,10 +57,7 @@ TEST_F(TwainDialogs, MainDialogShowsTheProfilesChoicesAndTakesNewOnes) {
   EXPECT_EQ(ui::Items(Control(main, kScanType)), (std::vector<std::string>{"B/W", "Photo"}));
   EXPECT_EQ(ui::Selection(Control(main, kScanType)), 1);
   EXPECT_EQ(GetCap(CAP_INDICATORS, MSG_GET).items[0], 1u) << "the dialog is up";
-  ASSERT_TRUE(ui::RenderToPng(main, (root_ + "/main.png").c_str()));
-  if (const char* keep = std::getenv("MFP_UI_PNG_DIR"))
-    std::filesystem::copy_file(root_ + "/main.png", std::string(keep) + "/twain_main.png",
-                               std::filesystem::copy_options::overwrite_existing);
+  KeepPicture(main, "twain_main.png");
 
   ASSERT_TRUE(ui::Choose(Control(main, kPaper), "Letter L"));
   ASSERT_TRUE(ui::Choose(Control(main, kResolution), "200dpi x 200dpi"));
@@ -141,6 +144,7 @@ TEST_F(TwainDialogs, PortSetupExitRestoresComTwoAndOkKeepsTheChoice) {
   ui::OnDialog("Setup", [](HWND setup) {
     EXPECT_EQ(ui::Selection(ui::FindControl(setup, kPort)), 1) << "Exit went back to COM2";
     EXPECT_EQ(ui::Selection(ui::FindControl(setup, kBaud)), 1) << "and 38400";
+    KeepPicture(setup, "twain_setup.png");
     EXPECT_TRUE(ui::Choose(ui::FindControl(setup, kPort), "COM3"));
     EXPECT_TRUE(ui::Choose(ui::FindControl(setup, kBaud), "19200"));
     EXPECT_TRUE(ui::Click(ui::FindControl(setup, kSetupOk)));
@@ -175,6 +179,7 @@ TEST_F(TwainDialogs, AboutBoxAndHelp) {
     EXPECT_EQ(ui::Text(ui::FindControl(about, 732)), "Z4100/Z4200 TWAIN_32");
     EXPECT_EQ(ui::Text(ui::FindControl(about, 736)), "V1.00.05");
     EXPECT_FALSE(ui::Text(ui::FindControl(about, 733)).empty());
+    KeepPicture(about, "twain_about.png");
     EXPECT_TRUE(ui::Click(ui::FindControl(about, IDOK)));
   });
   ASSERT_TRUE(ui::Click(Control(main, kAbout)));

@@ -15,6 +15,10 @@
 #define IDS_ABOUT_LINE1 186
 #define IDS_ABOUT_LINE2 187
 #define IDS_ABOUT_LINE3 188
+// Texts whose numbers this module chooses.
+#define IDS_SAVE_FAILED 2300
+#define IDS_OPEN_FAILED 2301
+#define IDS_NOT_A_DATA_FILE 2302
 
 // Resources.
 #define IDM_MAIN 200

@@ -320,10 +320,17 @@ TEST_F(SetupWindow, SaveAndReopenBringTheTablesBack) {
   const Bytes file = FileBytes(path);
   EXPECT_EQ(Bytes(file.begin() + 91, file.begin() + 91 + 4050), Table(g_oneTouchTable, 4050));
 
+  // A Save that cannot write says so.
+  const std::string nowhere = folder_ + "/missing/office.dat";
+  ui::AnswerFileDialog("Save As...", nowhere);
+  ui::ExpectMessageBox(IDOK, "The data file " + nowhere + " could not be saved:\nNo such file or directory");
+  ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_SAVE_AS));
+
   // A file that is no data file leaves no data.
   const std::string junk = folder_ + "/junk.dat";
   std::ofstream(junk) << "not a data file";
   ui::AnswerFileDialog("Open", junk);
+  ui::ExpectMessageBox(IDOK, "The data file could not be opened:\nit is not a RIMO data file");
   ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_OPEN));
   EXPECT_EQ(g_appState.dataPresent, 0);
   EXPECT_FALSE(ui::IsVisible(Control(IDC_TREE)));

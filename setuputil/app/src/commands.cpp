@@ -1,12 +1,15 @@
 // The command table: what every menu item, toolbar button, accelerator and
 // context menu entry of the main window does.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "mainwin_ids.h"
 #include "setupapp/app.h"
 #include "setupdata/machine_info.h"
 #include "setupdir/edit.h"
+#include "setupdir/texts.h"
+#include "setuplink/feedback.h"
 #include "setupdoc/setupdoc.h"
 #include "win/module.h"
 
@@ -133,9 +136,26 @@ void ShowHelp(HWND hwnd) {
   WinHelpA(hwnd, path.c_str(), HELP_CONTENTS, 0);
 }
 
-void AfterFileCommand(int result) {
+// A file that could not be read or written is said so: a silent failed
+// Save would leave the user believing the data safe.
+void ReportFileError(HWND hwnd, UINT textId) {
+  const int error = DocumentFileErrno();
+  const char* reason = error ? std::strerror(error) : SetupText(IDS_NOT_A_DATA_FILE);
+  char text[1024];
+  if (textId == IDS_SAVE_FAILED) std::snprintf(text, sizeof text, SetupText(textId), g_documentPath, reason);
+  else std::snprintf(text, sizeof text, SetupText(textId), reason);
+  ShowMessage(hwnd, text, SetupText(IDS_CAPTION), kMessageOk);
+}
+
+void AfterFileCommand(HWND hwnd, int result) {
   if (result == kDocCancelled) return;
+  if (result == kDocFileError) ReportFileError(hwnd, IDS_OPEN_FAILED);
   AfterTablesLoaded(result);
+}
+
+void AfterSave(HWND hwnd, int result) {
+  if (result == kDocFileError) ReportFileError(hwnd, IDS_SAVE_FAILED);
+  RefreshTitle();
 }
 
 }  // namespace
@@ -160,16 +180,12 @@ void RunCommand(HWND hwnd, int id) {
     case IDM_TREE_UPLOAD: Upload(hwnd, id); break;
     case IDM_DOWNLOAD_ALL: FullDownload(hwnd, false); break;
     case IDM_PROPERTIES: MachineInfoDialog(hwnd); break;
-    case IDM_OPEN: AfterFileCommand(OpenDocumentCommand(hwnd)); break;
+    case IDM_OPEN: AfterFileCommand(hwnd, OpenDocumentCommand(hwnd)); break;
     case IDM_SAVE:
-      if (!g_appState.dataPresent) break;
-      SaveDocumentCommand(hwnd);
-      RefreshTitle();
+      if (g_appState.dataPresent) AfterSave(hwnd, SaveDocumentCommand(hwnd));
       break;
     case IDM_SAVE_AS:
-      if (!g_appState.dataPresent) break;
-      SaveDocumentAsCommand(hwnd);
-      RefreshTitle();
+      if (g_appState.dataPresent) AfterSave(hwnd, SaveDocumentAsCommand(hwnd));
       break;
     case IDM_EXIT:
       g_appState.dataPresent = 0;

@@ -14,9 +14,11 @@
 #include "driverui/storage.h"
 #include "options.h"
 #include "printjob.h"
+#include "spool/printerstore.h"
 #include "spool/printui.h"
 #include "spool/winspool.h"
 #include "textdoc.h"
+#include "user/display.h"
 #include "win/error.h"
 
 namespace {
@@ -54,6 +56,10 @@ constexpr const char kUsage[] =
     "                                (3.54 x 5.51 in to 11.69 x 17.00 in)\n"
     "  paper-rename NAME NEW         rename a custom paper size\n"
     "  paper-delete NAME             delete a custom paper size\n"
+    "  properties                    open the document property sheet on the\n"
+    "                                printer's default settings (on the desktop\n"
+    "                                display); OK stores them as the defaults every\n"
+    "                                job of pxlprint starts from, Cancel keeps them\n"
     "\n"
     "The default printer is pxlprint's (\"Z4200 PCL XL\", created when missing).\n"
     "Exit status: 0 done, 1 refused or failed, 2 a usage error.\n";
@@ -387,6 +393,29 @@ int DeletePaper(Context& c, const std::string& name) {
   return 0;
 }
 
+// ---- the document property sheet ----
+
+// Shows the document sheet on the printer's default settings; OK stores the
+// record the sheet returns as the printer's defaults.
+int PropertiesCommand(Context& c) {
+  if (!mfp::ui::UseDesktopDisplay())
+    return Fail("no desktop display to show the property sheet on (DISPLAY or WAYLAND_DISPLAY is not set or "
+                "cannot be opened); presets, watermarks and paper sizes can be edited with the other commands");
+  PXLDEVMODE record{};
+  std::u16string name = c.name;
+  const LONG answer = DocumentPropertiesW(nullptr, c.printer, name.data(), &record.dm, nullptr,
+                                          DM_OUT_BUFFER | DM_PROMPT);
+  if (answer == IDCANCEL) {
+    std::printf("cancelled: the printer's default settings are unchanged\n");
+    return 0;
+  }
+  if (answer != IDOK || !IsValidSettings(&record.dm)) return Fail("the printer's interface library could not show its sheet");
+  if (!mfp::spool::SetStoredDevMode(c.name, &record, sizeof record))
+    return Fail("cannot store the printer's default settings (error " + std::to_string(GetLastError()) + ")");
+  std::printf("default settings of \"%s\" stored\n", ToUtf8(c.name).c_str());
+  return 0;
+}
+
 // ---- dispatch ----
 
 int Dispatch(Context& c, const std::string& command, int argc, char** argv) {
@@ -405,6 +434,7 @@ int Dispatch(Context& c, const std::string& command, int argc, char** argv) {
   if (command == "paper-add" && argc == 2) return AddPaper(c, argv[0], argv[1]);
   if (command == "paper-rename" && argc == 2) return RenamePaper(c, argv[0], argv[1]);
   if (command == "paper-delete" && argc == 1) return DeletePaper(c, argv[0]);
+  if (command == "properties" && argc == 0) return PropertiesCommand(c);
   return Usage("unknown command or wrong number of arguments: " + command);
 }
 

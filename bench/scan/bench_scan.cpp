@@ -1,11 +1,14 @@
 // Decoding the machine's pages: ours against jbigkit's JBIG decoder and
 // libtiff's Modified Huffman decoder, page by page, then the ratios of the
-// two measured side by side (goal: ours at least 1.5 times as fast).
+// two measured side by side in CPU time (goal: ours at least 1.5 times as
+// fast). Busy pages (halftone, a dithered photo, noise) change the coding
+// context at nearly every pixel and are the hard case for the JBIG decoder.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,33 @@ struct BenchPage {
   Bytes mh;
 };
 
+// A photograph scanned in "Photo" mode: smooth shades (a lit sphere over a
+// gradient with some ripples) turned bi-level by error diffusion, which
+// leaves an irregular dot pattern everywhere but in the deepest shades.
+SimBitmap DitheredPhoto(DWORD width, DWORD height) {
+  SimBitmap b = SimBlankBitmap(width, height);
+  std::vector<float> err(static_cast<size_t>(width) + 2, 0.0f), next(err.size(), 0.0f);
+  const double cx = width * 0.55, cy = height * 0.45, r = std::min(width, height) * 0.35;
+  for (DWORD y = 0; y < height; ++y) {
+    std::fill(next.begin(), next.end(), 0.0f);
+    for (DWORD x = 0; x < width; ++x) {
+      const double dx = (x - cx) / r, dy = (y - cy) / r, d2 = dx * dx + dy * dy;
+      double grey = 0.15 + 0.7 * x / width + 0.08 * std::sin(x * 0.05) * std::cos(y * 0.03);
+      if (d2 < 1.0) grey = 0.1 + 0.85 * std::sqrt(1.0 - d2) * (0.6 + 0.4 * (-dx - dy) / 1.5);
+      const double want = std::clamp(grey, 0.0, 1.0) + err[x + 1];
+      const bool black = want < 0.5;  // grey 1 is white
+      if (black) SimSetPixel(b, x, y);
+      const float e = static_cast<float>(want - (black ? 0.0 : 1.0));
+      err[x + 2] += e * 7 / 16;
+      next[x] += e * 3 / 16;
+      next[x + 1] += e * 5 / 16;
+      next[x + 2] += e * 1 / 16;
+    }
+    err.swap(next);
+  }
+  return b;
+}
+
 const std::vector<BenchPage>& Pages() {
   static const std::vector<BenchPage> pages = [] {
     std::vector<BenchPage> out;
@@ -31,9 +61,24 @@ const std::vector<BenchPage>& Pages() {
         {"chart-A4-200dpi", MakePage("chart", 1728, 2340)},
         {"text-A4-300dpi", MakePage("text", 2592, 3510, 3)},
         {"halftone-A5", MakePage("halftone", 1184, 1652)},
+        {"photo-A5", DitheredPhoto(1184, 1652)},
+        {"noise-A5", MakePage("noise", 1184, 1652)},
     };
     for (const auto& [name, bitmap] : sources)
       out.push_back({name, bitmap, SimEncodeJbig(bitmap, false), SimEncodeMh(bitmap, false, true)});
+    // A benchmark of a wrong decoder measures nothing: both must give the page.
+    for (const BenchPage& p : out) {
+      Bytes decoded(p.bitmap.bits.size());
+      const LONG n = DecodeJbig(p.jbig.data() + kJbigHeaderSize, static_cast<DWORD>(p.jbig.size() - kJbigHeaderSize),
+                                p.bitmap.width, p.bitmap.height, FALSE, kFlavorVanilla, decoded.data(),
+                                static_cast<DWORD>(decoded.size()));
+      SimBitmap peer;
+      if (n != static_cast<LONG>(decoded.size()) || decoded != p.bitmap.bits || !SimDecodeJbigPeer(p.jbig, &peer) ||
+          peer.bits != p.bitmap.bits) {
+        std::fprintf(stderr, "%s: a JBIG decoder does not give the page back\n", p.name.c_str());
+        std::abort();
+      }
+    }
     return out;
   }();
   return pages;
@@ -82,16 +127,23 @@ void BenchLibtiff(benchmark::State& state, size_t page) {
   SimMhPeerClose(peer);
 }
 
-// Median time of `runs` calls of `f`, interleaved by the caller.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU time of one call of `f` (the process's CPU time, so that other work
+// on the machine does not count); the caller interleaves the contenders.
 template <typename F>
 double Seconds(F f) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return CpuSeconds() - start;
 }
 
 void ReportRatios() {
-  std::printf("\nratios (peer time / our time, median of 21 interleaved runs; goal >= 1.5):\n");
+  std::printf("\nratios (peer CPU time / our CPU time, median of 21 interleaved runs; goal >= 1.5):\n");
   for (const BenchPage& p : Pages()) {
     Bytes out(p.bitmap.bits.size());
     SimMhPeer* peer = SimMhPeerOpen(p.mh, p.bitmap.width, p.bitmap.height);

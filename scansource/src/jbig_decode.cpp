@@ -2,6 +2,7 @@
 // layer, three-line or two-line template, no typical or deterministic
 // prediction, no adaptive template moves.
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -35,81 +36,100 @@ constexpr auto kSteps = BuildSteps();
 
 constexpr DWORD kContexts = 1024;  // both templates have ten pixels
 
-// The decoder registers of T.82 (software conventions): C holds the code
-// value with CHIGH in bits 31..16 compared against A; fresh bytes enter at
-// bits 15..8 and CT counts the bits left below CHIGH before the next byte.
-struct Decoder {
-  DWORD A;
-  DWORD C;
-  int CT;
+// The byte source of the stripe data with the stuffing rule of T.82.
+struct ByteSource {
   const BYTE* p;
   const BYTE* end;
   bool marker;     // a marker ended the data: zero bytes from now on
   bool exhausted;  // the bytes ran out before any marker
 };
 
-// T.82 BYTEIN with the stuffing rule of the stripe data.
-inline void ByteIn(Decoder& d) {
-  DWORD b = 0;
-  if (!d.marker) {
-    if (d.p >= d.end) {
-      d.exhausted = true;
-    } else if (*d.p != 0xFF) {
-      b = *d.p++;
-    } else if (d.p + 1 < d.end && d.p[1] == 0x00) {
-      b = 0xFF;
-      d.p += 2;
-    } else if (d.p + 1 < d.end) {
-      d.marker = true;  // end of stripe (or any other marker) ends the data
-    } else {
-      d.exhausted = true;
-    }
+// T.82 BYTEIN: the next data byte, 0 after a marker or past the end.
+inline DWORD NextByte(ByteSource& s) {
+  if (s.marker) return 0;
+  if (s.p >= s.end) {
+    s.exhausted = true;
+    return 0;
   }
-  d.C += b << 8;
+  if (*s.p != 0xFF) return *s.p++;
+  if (s.p + 1 >= s.end) {
+    s.exhausted = true;
+    return 0;
+  }
+  if (s.p[1] == 0x00) {
+    s.p += 2;
+    return 0xFF;
+  }
+  s.marker = true;  // end of stripe (or any other marker) ends the data
+  return 0;
 }
 
-inline void InitDecoder(Decoder& d, const BYTE* data, DWORD size) {
-  d = Decoder{0x10000, 0, 0, data, data + size, false, false};
-  ByteIn(d);
-  d.C <<= 8;
-  ByteIn(d);
-  d.C <<= 8;
+// The decoder registers of T.82 (software conventions): C holds the code
+// value with CHIGH in bits 31..16 compared against A; fresh bytes enter at
+// bits 15..8 and CT counts the bits left below CHIGH before the next byte.
+// A line's decoding keeps them in locals (see DecodeLine) so that the
+// compiler need not reload them after every store into the statistics.
+struct Registers {
+  DWORD A;
+  DWORD C;
+  DWORD CT;
+};
+
+inline Registers InitRegisters(ByteSource& s) {
+  Registers r{0x10000, 0, 0};
+  r.C = NextByte(s) << 24;
+  r.C |= NextByte(s) << 16;
+  return r;
 }
 
-inline void Renormalise(Decoder& d) {
-  do {
-    if (d.CT == 0) {
-      ByteIn(d);
-      d.CT = 8;
-    }
-    d.A <<= 1;
-    d.C <<= 1;
-    --d.CT;
-  } while (d.A < 0x8000);
+// Doubles A and C until A reaches 0x8000, taking a byte in whenever CT has
+// run out and another doubling is due (A is 1..0x7FFF here).
+inline void Renormalise(Registers& r, ByteSource& s) {
+  DWORD shifts = static_cast<DWORD>(std::countl_zero(r.A)) - 16;
+  if (shifts <= r.CT) [[likely]] {
+    r.A <<= shifts;
+    r.C <<= shifts;
+    r.CT -= shifts;
+    return;
+  }
+  r.A <<= r.CT;
+  r.C <<= r.CT;
+  shifts -= r.CT;
+  while (shifts > 0) {
+    r.C += NextByte(s) << 8;
+    const DWORD step = shifts < 8 ? shifts : 8;
+    r.A <<= step;
+    r.C <<= step;
+    r.CT = 8 - step;
+    shifts -= step;
+  }
 }
 
-// T.82 DECODE: one pixel in the context whose statistics are `*cx`.
-inline DWORD DecodeBit(Decoder& d, DWORD* cx) {
-  const DWORD entry = *cx;
+// The rarer half of DecodeBit: the conditional exchange of T.82 (the MPS
+// takes the upper Qe part of the interval when A - Qe < Qe) and the
+// renormalisation. `a` is A - Qe. Without branches on the decoded value:
+// on busy pages either outcome is about as likely as the other.
+inline DWORD DecodeExchange(Registers& r, ByteSource& s, DWORD* cx, DWORD entry, DWORD a) {
   const DWORD qe = entry & 0xFFFF;
-  const DWORD mps = entry >> 16 & 1u;
-  d.A -= qe;
-  if ((d.C >> 16) < d.A) {
-    if (d.A >= 0x8000) [[likely]]
-      return mps;  // no renormalisation
-    // MPS_EXCHANGE
-    const DWORD lps = d.A < qe ? 1u : 0u;
-    *cx = kSteps[entry >> 16].next[lps];
-    Renormalise(d);
-    return mps ^ lps;
-  }
-  // LPS_EXCHANGE
-  d.C -= d.A << 16;
-  const DWORD lps = d.A < qe ? 0u : 1u;
+  const DWORD upper = 0u - static_cast<DWORD>((r.C >> 16) >= a);  // the code value lies in the top Qe part
+  r.C -= (a << 16) & upper;
+  const DWORD lps = static_cast<DWORD>(a < qe) ^ (upper & 1u);
+  r.A = (qe & upper) | (a & ~upper);
   *cx = kSteps[entry >> 16].next[lps];
-  d.A = qe;
-  Renormalise(d);
-  return mps ^ lps;
+  Renormalise(r, s);
+  return (entry >> 16 & 1u) ^ lps;
+}
+
+// T.82 DECODE: one pixel in the context whose statistics are `*cx`, whose
+// value was read as `entry`. An MPS that leaves A at or above 0x8000 is the
+// common case and takes one test.
+inline DWORD DecodeBit(Registers& r, ByteSource& s, DWORD* cx, DWORD entry) {
+  const DWORD a = r.A - (entry & 0xFFFF);
+  if ((r.C >> 16) < a && a >= 0x8000) [[likely]] {
+    r.A = a;
+    return entry >> 16 & 1u;
+  }
+  return DecodeExchange(r, s, cx, entry, a);
 }
 
 #ifndef NDEBUG
@@ -132,6 +152,19 @@ DWORD ContextAt(const BYTE* l2, const BYTE* l1, const BYTE* l0, DWORD w, long x,
 }
 #endif
 
+// The pixels of this line in a context: the low kOwnBits bits, x-1 in bit 0.
+template <bool kTwoLine>
+inline constexpr DWORD kOwnBits = kTwoLine ? 4 : 2;
+
+// The part of the context of pixel bit `b` of byte j (b = 7 - x % 8) that
+// comes from the lines above. r2, r1 hold bytes j-1, j, j+1 of those lines
+// with byte j in bits 15..8; b = -1 gives the first pixel of byte j+1.
+template <bool kTwoLine>
+inline DWORD AboveContext(DWORD r2, DWORD r1, int b) {
+  if constexpr (kTwoLine) return (r1 >> (6 + b) & 0x3F) << 4;
+  return (r2 >> (7 + b) & 0x7) << 7 | (r1 >> (6 + b) & 0x1F) << 2;
+}
+
 // Decodes one line into `line` (black = 1). The registers hold three bytes
 // of the lines above, the byte of the pixel in bits 15..8:
 //
@@ -141,8 +174,17 @@ DWORD ContextAt(const BYTE* l2, const BYTE* l1, const BYTE* l0, DWORD w, long x,
 //
 // Three-line context: y-2 x-1..x+1 | y-1 x-2..x+2 | y x-2, x-1.
 // Two-line context:   y-1 x-3..x+2 | y x-4..x-1.
+//
+// The chain from one pixel to the next is the decoder's critical path, so
+// the statistics of the next pixel are read for both values of the pixel
+// being decoded (they are neighbours in the table) and the right one is
+// picked once it is known: the load is off that path.
 template <bool kTwoLine>
-void DecodeLine(Decoder& d, DWORD* stats, const BYTE* l2, const BYTE* l1, BYTE* line, DWORD width) {
+void DecodeLine(Registers& reg, ByteSource& src, DWORD* stats, const BYTE* l2, const BYTE* l1, BYTE* line,
+                DWORD width) {
+  constexpr DWORD kOwnMask = (1u << kOwnBits<kTwoLine>) - 1;
+  constexpr DWORD kKeepMask = kOwnMask >> 1;  // the own pixels that stay for the next one
+  Registers r = reg;
   const DWORD bytes = (width + 7) / 8;
   DWORD r2 = l2 ? l2[0] : 0;
   DWORD r1 = l1 ? l1[0] : 0;
@@ -160,23 +202,25 @@ void DecodeLine(Decoder& d, DWORD* stats, const BYTE* l2, const BYTE* l1, BYTE* 
                                       : ((r2 >> 7 & 0x3FF) | (r1 >> 6 & 0xFFF) | (h0 & 0x3)) == 0;
     if (whiteAround && pixels == 8 && (stats[0] >> 16 & 1u) == 0) {
       const DWORD run = 8 * (stats[0] & 0xFFFF);
-      if (d.A >= run + 0x8000 && (d.C >> 16) < d.A - run) {
-        d.A -= run;
+      if (r.A >= run + 0x8000 && (r.C >> 16) < r.A - run) {
+        r.A -= run;
         h0 <<= 8;
         line[j] = 0;
         continue;
       }
     }
+    DWORD cx = AboveContext<kTwoLine>(r2, r1, 7) | (h0 & kOwnMask);
+    DWORD entry = stats[cx];
     DWORD out = 0;
     for (DWORD i = 0; i < pixels; ++i) {
-      const DWORD b = 7 - i;
-      DWORD cx;
-      if constexpr (kTwoLine)
-        cx = (r1 >> (6 + b) & 0x3F) << 4 | (h0 & 0xF);
-      else
-        cx = (r2 >> (7 + b) & 0x7) << 7 | (r1 >> (6 + b) & 0x1F) << 2 | (h0 & 0x3);
+      const int b = 7 - static_cast<int>(i);
       assert(cx == ContextAt(l2, l1, line, width, static_cast<long>(8 * j + i), kTwoLine));
-      const DWORD pix = DecodeBit(d, &stats[cx]);
+      const DWORD next = AboveContext<kTwoLine>(r2, r1, b - 1) | (h0 & kKeepMask) << 1;
+      const DWORD pix = DecodeBit(r, src, &stats[cx], entry);
+      const DWORD e0 = stats[next];
+      const DWORD e1 = stats[next | 1];
+      entry = pix ? e1 : e0;
+      cx = next | pix;
       h0 = h0 << 1 | pix;
       out |= pix << b;
       // The debug check reads this line's pixels before x from `line`.
@@ -186,6 +230,7 @@ void DecodeLine(Decoder& d, DWORD* stats, const BYTE* l2, const BYTE* l1, BYTE* 
     }
     line[j] = static_cast<BYTE>(out);
   }
+  reg = r;
 }
 
 }  // namespace
@@ -199,18 +244,18 @@ LONG DecodeJbig(const BYTE* data, DWORD size, DWORD width, DWORD lines, BOOL two
 
   DWORD stats[kContexts];
   for (DWORD& s : stats) s = kInitialStat;
-  Decoder d;
-  InitDecoder(d, data, size);
+  ByteSource src{data, data + size, false, false};
+  Registers reg = InitRegisters(src);
   DWORD done = 0;
   for (DWORD y = 0; y < lines; ++y) {
     BYTE* line = out + static_cast<size_t>(y) * bytes;
     const BYTE* l1 = y >= 1 ? line - bytes : nullptr;
     const BYTE* l2 = y >= 2 ? line - 2 * static_cast<size_t>(bytes) : nullptr;
     if (twoLine)
-      DecodeLine<true>(d, stats, l2, l1, line, width);
+      DecodeLine<true>(reg, src, stats, l2, l1, line, width);
     else
-      DecodeLine<false>(d, stats, l2, l1, line, width);
-    if (d.exhausted) break;
+      DecodeLine<false>(reg, src, stats, l2, l1, line, width);
+    if (src.exhausted) break;
     done = y + 1;
   }
   const size_t written = static_cast<size_t>(done) * bytes;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "listprint_ids.h"
 #include "pxl_support.h"
 #include "settings_record.h"
+#include "setupdata/datafile.h"
 #include "setupdata/machine_info.h"
 #include "setupdir/codec.h"
 #include "setupdir/entry.h"
@@ -454,6 +456,43 @@ TEST_F(ListPrint, RasterPagesShowTheRuledShadedTable) {
     }
   }
   mfp::spool::DeletePrinter(name);
+}
+
+}  // namespace
+
+namespace {
+
+// The directory command prints the same lists on a printer it is told.
+TEST_F(ListPrint, TheDirectoryCommandPrintsOnANamedPrinter) {
+  const std::string file = TempPath("lists.dat");
+  ASSERT_EQ(WriteDataFile(file.c_str()), 1);
+  auto run = [&](const std::string& arguments, std::string* output) {
+    const std::string command = std::string(MFP_BIN_DIR) + "/mfpdir --backup " + TempPath("lists.bak") + " print " +
+                                file + " " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) *output += buffer;
+    const int status = pipe ? pclose(pipe) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string output;
+  ASSERT_EQ(run("speeddial --printer 'Lists B'", &output), 0) << output;
+  const pxldump::Job job = MustParse(ReadFileBytes(Output("Lists B")));
+  EXPECT_NE(output.find("printed the Speed Dial list on Lists B: " + std::to_string(Pages(job)) + " page(s)"),
+            std::string::npos)
+      << output;
+  const std::vector<Drawn> texts = Texts(job);
+  for (size_t p = 0; p < Pages(job); ++p) {
+    const std::string head = "Total " + std::to_string(Pages(job)) + " page(s), page " + std::to_string(p + 1);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const Drawn& d) { return d.page == p && d.text == head; }),
+              1)
+        << head;
+  }
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const Drawn& d) { return d.text == "BRANCH 100"; }), 1);
+
+  output.clear();
+  EXPECT_EQ(run("--printer 'No Such Printer'", &output), 2);
+  EXPECT_NE(output.find("no printer named No Such Printer"), std::string::npos) << output;
 }
 
 }  // namespace

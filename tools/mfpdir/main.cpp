@@ -90,6 +90,10 @@ void Usage(std::FILE* out) {
       "  cut FILE onetouch|speeddial|group FROM TO\n"
       "  info FILE [--name TEXT] [--phone NUMBER] [--port COMn] [--speed BAUD]\n"
       "                                 show or edit the machine information\n"
+      "  print FILE [onetouch|speeddial|group] [--printer NAME]\n"
+      "                                 print the lists (all three unless one is\n"
+      "                                 named) as the setup utility prints them, on\n"
+      "                                 NAME or the printer chosen in the print dialog\n"
       "\n"
       "examples:\n"
       "  mfpdir --port COM1 download office.dat\n"
@@ -98,6 +102,7 @@ void Usage(std::FILE* out) {
       "  mfpdir set office.dat onetouch 6 --email sales@example.com --name SALES --encode MMR\n"
       "  mfpdir group office.dat 8 --name TEAM --add onetouch:1 --add speeddial:12\n"
       "  mfpdir upload office.dat\n"
+      "  mfpdir print office.dat speeddial --printer \"Office Laser\"\n"
       "\n"
       "Exit status: 0 done, 1 transfer failed, 2 refused, 3 no connection,\n"
       "4 the data file cannot be read or written.\n",
@@ -410,6 +415,7 @@ int main(int argc, char** argv) {
   else if (command == "copy") status = CommandCopy(a, false);
   else if (command == "cut") status = CommandCopy(a, true);
   else if (command == "info") status = CommandInfo(a);
+  else if (command == "print") status = CommandPrint(a);
   else Complain("bad command line (see --help)");
   // As the utility does when it ends: the backup holds the tables.
   if (g_dataPresent) EndDocument();

@@ -50,3 +50,5 @@ int CommandGroup(const Arguments& a);
 int CommandDelete(const Arguments& a);
 int CommandCopy(const Arguments& a, bool cut);
 int CommandInfo(const Arguments& a);
+// print_command.cpp
+int CommandPrint(const Arguments& a);

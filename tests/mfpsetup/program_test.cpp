@@ -46,7 +46,7 @@ TEST_F(SetupWindow, ASecondStartBringsTheFirstForwardAndEnds) {
   EXPECT_TRUE(Exists(folder_ + "/mfpsetup.png"));
   std::ifstream in(folder_ + "/KORDARIMO.BAK", std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}).size(), 16469u);
-  EXPECT_EQ(RunProgram("--port COM5 --device /dev/null"), 2);
+  EXPECT_EQ(RunProgram("--device"), 2);
 }
 
 TEST_F(SetupWindow, TransfersDrawTheirProgressIntoTheStatusBarsThirdPart) {

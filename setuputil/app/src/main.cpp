@@ -16,12 +16,13 @@ namespace {
 
 int Usage(FILE* out) {
   std::fputs(
-      "usage: mfpsetup [--port COMn --device PATH] [--backup PATH] [--png FOLDER]\n"
+      "usage: mfpsetup [--device PATH] [--backup PATH] [--png FOLDER]\n"
       "The setup utility: download the machine's dial directory and settings over the\n"
       "serial link, edit them, save them in data files and upload them again.\n"
-      "  --port COMn --device PATH  play COMn (COM1..COM4) with the serial device PATH,\n"
-      "                             for example a USB adapter or the simulator's terminal\n"
-      "  --device PATH              the same for COM2, the port the utility starts on\n"
+      "  --device PATH              the serial device to use whatever port (COM1..COM4)\n"
+      "                             the utility is set to, for example a USB adapter or\n"
+      "                             the simulator's terminal (else MFP_COMn, else\n"
+      "                             /dev/ttyS<n-1>)\n"
       "  --backup PATH              keep the backup data file at PATH instead of\n"
       "                             KORDARIMO.BAK beside the program\n"
       "  --png FOLDER               without a desktop: render the main window to\n"
@@ -33,19 +34,12 @@ int Usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string port = "COM2";
   std::string device;
   std::string pngFolder;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (!std::strcmp(arg, "--help")) return Usage(stdout);
-    if (!std::strcmp(arg, "--port") && i + 1 < argc) {
-      port = argv[++i];
-      if (port.size() != 4 || port.compare(0, 3, "COM") != 0 || port[3] < '1' || port[3] > '4') {
-        std::fprintf(stderr, "mfpsetup: --port takes COM1 to COM4\n");
-        return 2;
-      }
-    } else if (!std::strcmp(arg, "--device") && i + 1 < argc) {
+    if (!std::strcmp(arg, "--device") && i + 1 < argc) {
       device = argv[++i];
     } else if (!std::strcmp(arg, "--backup") && i + 1 < argc) {
       SetBackupFilePath(argv[++i]);
@@ -56,7 +50,10 @@ int main(int argc, char** argv) {
     }
   }
   g_appHooks = AppHooks{SetSettingsUiResources, PrintDirectoryLists, ShowUtilitySetting, ShowTotalCounter, ShowMachineStatus};
-  if (!device.empty()) setenv(("MFP_" + port).c_str(), device.c_str(), 1);
+  // The port is chosen in the Machine Information dialog: every one of them
+  // reaches the device.
+  if (!device.empty())
+    for (const char* port : {"MFP_COM1", "MFP_COM2", "MFP_COM3", "MFP_COM4"}) setenv(port, device.c_str(), 1);
   if (!pngFolder.empty()) {
     mfp::ui::SetMode(mfp::ui::Mode::kHeadless);
     const std::string path = pngFolder + "/mfpsetup.png";

@@ -1,0 +1,80 @@
+// Settings chosen in the document sheet, stored as the printer's defaults
+// (as pxlopts properties stores them), reach a job printed by pxlprint.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fixture.h"
+#include "spool/printerstore.h"
+#include "spool/printui.h"
+#include "spool/winspool.h"
+#include "user/controls.h"
+
+namespace {
+
+std::string PrintBlankPage(const std::string& printer, const std::string& output) {
+  const std::string command = std::string(MFP_BIN_DIR) + "/pxlprint --printer '" + printer + "' --output '" + output +
+                              "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(output, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool Has(const std::string& job, const std::string& line) { return job.find(line) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(PagesTest, SheetSettingsReachThePrintedJob) {
+  const std::string bin = MFP_BIN_DIR;
+  mfp::spool::PrinterSetup setup;
+  setup.name = u"Office";
+  setup.port = u"FILE:";
+  setup.driverName = u"Z4200 PCL XL";
+  setup.driverPath = mfptest::Widen(bin + "/libpxlrend.so");
+  setup.configFile = mfptest::Widen(bin + "/libpxlui.so");
+  setup.dataFile = mfptest::Widen(bin + "/pxlui.dat");
+  ASSERT_TRUE(mfp::spool::AddPrinter(setup));
+  HANDLE office = nullptr;
+  std::u16string name = u"Office";
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &office, &access));
+
+  const std::string before = PrintBlankPage("Office", std::string(std::getenv("MFP_WINDIR")) + "/before.prn");
+  EXPECT_TRUE(Has(before, "@PJL SET ECONOMODE=OFF"));
+  EXPECT_TRUE(Has(before, "@PJL SET QTY=1"));
+
+  // A person opens the sheet, sets three uncollated copies, toner saving and the bypass.
+  ui::OnDialog("Office Properties", [](HWND sheet) {
+    PropSheet_SetCurSel(sheet, nullptr, pxlui::PAGE_PAPER);
+    HWND paper = PropSheet_GetCurrentPageHwnd(sheet);
+    HWND copies = GetDlgItem(paper, IDC_COPIES);
+    SetFocus(copies);
+    SendMessageW(copies, EM_SETSEL, 0, -1);
+    ui::Type(copies, "3");
+    ui::Click(GetDlgItem(paper, IDC_UNCOLLATED));
+    PropSheet_SetCurSel(sheet, nullptr, pxlui::PAGE_QUALITY);
+    ui::Click(GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), IDC_TONER_ON));
+    PropSheet_SetCurSel(sheet, nullptr, pxlui::PAGE_SETUP);
+    HWND setupPage = PropSheet_GetCurrentPageHwnd(sheet);
+    ui::Choose(GetDlgItem(setupPage, IDC_SOURCE), 2);  // Bypass
+    ui::Click(GetDlgItem(sheet, IDOK));
+  });
+  PXLDEVMODE chosen{};
+  ASSERT_EQ(DocumentPropertiesW(nullptr, office, name.data(), &chosen.dm, nullptr, DM_OUT_BUFFER | DM_PROMPT), IDOK);
+  EXPECT_EQ(chosen.dm.dmCopies, 3);
+  EXPECT_EQ(chosen.priv.wCollate, 0);
+  EXPECT_EQ(chosen.priv.wTonerSave, 1);
+  EXPECT_EQ(chosen.dm.dmDefaultSource, DMBIN_MANUAL);
+  ASSERT_TRUE(mfp::spool::SetStoredDevMode(u"Office", &chosen, sizeof chosen));
+  ClosePrinter(office);
+
+  const std::string after = PrintBlankPage("Office", std::string(std::getenv("MFP_WINDIR")) + "/after.prn");
+  EXPECT_TRUE(Has(after, "@PJL SET ECONOMODE=ON"));
+  EXPECT_TRUE(Has(after, "@PJL SET QTY=1"));
+  EXPECT_TRUE(Has(after, "@PJL SET COPIES=3"));
+  EXPECT_NE(after.substr(after.find("@PJL SET MEDIASOURCE=")).substr(0, 40),
+            before.substr(before.find("@PJL SET MEDIASOURCE=")).substr(0, 40));
+}

@@ -1,13 +1,35 @@
 // How close a full download and a full upload come to what the line and
-// the link's rules allow: the total time against the wire time of every
-// byte exchanged (10 bits a byte at 38400 baud) plus the fixed 4 ms pause
-// after every send and every receive.
+// the link's rules allow, at 38400 baud against the simulated machine.
+//
+// The figure is measured time / least possible time (1.0 = nothing is lost;
+// it cannot be below 1.0). The least possible time replays, for every
+// request the machine received, the client's sends and receives on a model
+// of the line in which the client and the machine take no time at all:
+//
+//   - a byte takes 10 bits of wire time, each direction is one byte at a
+//     time, and the machine answers as soon as the last byte of a request
+//     has arrived (the simulator's pacing does the same);
+//   - a send returns at once (the bytes go to the port's queue) and is
+//     followed by the link's 4 ms pause, during which the request and the
+//     start of the reply are on the wire: only what of the pause outlasts
+//     them counts (for example 0.36 ms after a 7-byte request with a 7-byte
+//     answer, 2.4 ms between the two writes of a memory write);
+//   - a receive ends when its last byte has arrived and is followed by the
+//     4 ms pause. After a reply header the rest of the reply keeps coming
+//     during the pause; after the last byte of a reply the line stays idle
+//     for the whole pause, because the machine waits for the next request.
+//
+// The exchange of each request (sends and receives, with their sizes) is the
+// link's protocol; the benchmark checks that the modelled bytes equal the
+// bytes the simulator counted in both directions.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "machinelink/port.h"
 #include "setuplink/connect.h"
@@ -19,24 +41,72 @@ namespace {
 
 constexpr DWORD kBaud = 38400;
 constexpr int kCom = 2;
+constexpr double kByteSeconds = 10.0 / kBaud;
+constexpr double kPauseSeconds = kLinkPauseMs / 1000.0;
 
 int Quiet(HWND, LPCSTR, LPCSTR, UINT) { return 1; }
 
-// Sends and receives the client made for one request, from its command.
-int PausesFor(const SimRequest& request) {
-  switch (request.bytes[3]) {
-    case 0xC4: case 0xCA: case 0xCE: case 0xD4: case 0x83: return 3;  // send, header, data
-    case 0xC6: return 3;                                               // header, data, answer
-    default: return 2;                                                 // send, answer
+// The client's side of one request: the writes it makes, then the reads.
+struct Exchange {
+  std::vector<DWORD> sends;
+  std::vector<DWORD> receives;
+};
+
+// The exchange of `request` by its command; false for a command that the
+// full transfers do not use.
+bool ExchangeFor(const SimRequest& request, Exchange* e) {
+  const std::vector<BYTE>& b = request.bytes;
+  if (b.size() < 7) return false;
+  const DWORD size = static_cast<DWORD>(b.size());
+  switch (b[3]) {
+    case 0x8E: *e = {{size}, {20}}; return true;                             // handshake
+    case 0xC3: *e = {{size}, {7}}; return true;                              // set address
+    case 0xC4: *e = {{size}, {6, b[4] + 1u}}; return true;                   // read memory: header, data
+    case 0xC6: *e = {{6, size - 6}, {7}}; return true;                       // write memory: header, data
+    case 0xD4: *e = {{size}, {6, 24}}; return true;                          // options
+    case 0x83: *e = {{size}, {6, 48}}; return true;                          // machine record
+    case 0xD2: *e = {{size}, {7}}; return true;                              // finish upload
+    default: return false;
   }
 }
 
+struct Model {
+  double seconds = 0;     // least possible time of the whole exchange
+  double wire = 0;        // wire time of every byte, both directions
+  ULONGLONG bytesIn = 0;  // to the machine
+  ULONGLONG bytesOut = 0;
+};
+
+// Replays the requests on the model of the line described at the top.
+bool ModelTransfer(const std::vector<SimRequest>& log, Model* m) {
+  double t = 0;  // the client's clock
+  for (const SimRequest& r : log) {
+    Exchange e;
+    if (!ExchangeFor(r, &e)) return false;
+    double lineIn = t;  // when the last byte sent so far reaches the machine
+    for (DWORD n : e.sends) {
+      lineIn = std::max(lineIn, t) + n * kByteSeconds;
+      t += kPauseSeconds;
+      m->bytesIn += n;
+    }
+    DWORD got = 0;
+    for (DWORD n : e.receives) {
+      got += n;
+      t = std::max(t, lineIn + got * kByteSeconds) + kPauseSeconds;
+    }
+    m->bytesOut += got;
+  }
+  m->seconds += t;
+  m->wire += static_cast<double>(m->bytesIn + m->bytesOut) * kByteSeconds;
+  return true;
+}
 
 void RunTransfer(benchmark::State& state, bool upload) {
   SimConfig config;
   SimDefaultImage(&config.image);
   config.pace = true;
   config.paceBaud = kBaud;
+  config.keepLog = true;
   std::string error;
   Simulator* sim = SimCreate(config, &error);
   if (!sim) {
@@ -47,7 +117,7 @@ void RunTransfer(benchmark::State& state, bool upload) {
   setenv("MFP_COM2", SimDevicePath(sim).c_str(), 1);
   SetMessageBoxFunction(Quiet);
 
-  double measured = 0, ideal = 0;
+  double measured = 0, least = 0, wire = 0;
   for (auto _ : state) {
     SimTakeLog(sim);
     const SimStats before = SimGetStats(sim);
@@ -61,17 +131,23 @@ void RunTransfer(benchmark::State& state, bool upload) {
       break;
     }
     state.SetIterationTime(seconds);
-    measured += seconds;
-    // Stats count from the start of the run; take this iteration's share.
     const SimStats after = SimGetStats(sim);
-    const double bytes = static_cast<double>((after.bytesIn - before.bytesIn) + (after.bytesOut - before.bytesOut));
-    double pauses = 0;
-    for (const SimRequest& r : SimTakeLog(sim)) pauses += PausesFor(r) * kLinkPauseMs / 1000.0;
-    ideal += bytes * 10.0 / kBaud + pauses;
+    Model model;
+    if (!ModelTransfer(SimTakeLog(sim), &model) || model.bytesIn != after.bytesIn - before.bytesIn ||
+        model.bytesOut != after.bytesOut - before.bytesOut) {
+      state.SkipWithError("the modelled exchange differs from the bytes on the line");
+      break;
+    }
+    measured += seconds;
+    least += model.seconds;
+    wire += model.wire;
   }
-  if (ideal > 0) {
-    state.counters["ratio_to_wire_and_pauses"] = measured / ideal;
-    state.counters["ideal_s"] = ideal / static_cast<double>(state.iterations());
+  if (least > 0) {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ratio_to_least_time"] = measured / least;
+    state.counters["least_s"] = least / runs;
+    state.counters["wire_s"] = wire / runs;
+    state.counters["idle_pauses_s"] = (least - wire) / runs;
   }
   SimDestroy(sim);
 }
@@ -84,4 +160,14 @@ BENCHMARK(BM_FullUpload)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf(
+      "\nratio_to_least_time = measured time / least possible time (>= 1.0; 1.0 = nothing lost).\n"
+      "least_s = wire_s (10 bits a byte, both directions) + idle_pauses_s (the parts of the 4 ms pauses\n"
+      "that no byte on the line overlaps: whole after each complete reply, the rest of the pause after\n"
+      "a send that outlasts the request and the start of its reply).\n");
+  return 0;
+}

@@ -69,8 +69,23 @@ TEST_F(SetupWindow, StartsWithNothingShowingTheOfflinePaneOnCom2) {
   ui::SetLockKey(VK_NUMLOCK, false);
 
   // Tooltips name the buttons.
-  ASSERT_TRUE(ui::MoveMouse(Control(IDC_TOOLBAR)));
-  ui::AdvanceClock(2000);
+  const HWND toolbar = Control(IDC_TOOLBAR);
+  const struct {
+    int index;
+    const char* tip;
+  } kTips[] = {{0, "Connect To Machine"}, {3, "Upload"}, {4, "Download"}, {9, "Utility Setting"}};
+  for (const auto& expected : kTips) {
+    RECT button{};
+    ASSERT_TRUE(SendMessageA(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(expected.index),
+                             reinterpret_cast<LPARAM>(&button)));
+    POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ClientToScreen(toolbar, &middle);
+    ui::MoveMouseTo(middle);
+    ui::AdvanceClock(2000);
+    EXPECT_EQ(ui::TooltipText(), expected.tip);
+    ui::MoveMouseTo(POINT{300, 300});
+    ui::AdvanceClock(2000);
+  }
   ASSERT_TRUE(ui::RenderToPng(main_, Picture("start").c_str()));
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libfreetype-dev libpng-dev
+  libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev
   libjbig-dev jbigkit-bin libtiff-dev libtiff-tools mscompress
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-microhei
   libgtk-4-dev xvfb xdotool x11-utils imagemagick xclip xdg-utils

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -29,6 +30,11 @@ struct TextDocument {
   int left = 0;        // the first line's top-left corner, device pixels
   int top = 0;
   int lineHeight = 0;
+  int ascent = 0;      // of the document's font: lines are drawn on its baseline
+  // Fonts for the characters the document's font lacks, and which of them
+  // draws each such character (an index into `fallbacks`).
+  std::vector<HFONT> fallbacks;
+  std::vector<std::pair<char16_t, int>> fallbackOf;  // sorted by character
   TextDocument() = default;
   ~TextDocument();
   TextDocument(const TextDocument&) = delete;

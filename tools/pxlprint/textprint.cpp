@@ -1,6 +1,7 @@
 // Text documents on a printer device context: the font chosen by name or
 // brought along as a file, the page frame inside the margins, and the lines
 // drawn top to bottom.
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -130,10 +131,121 @@ bool FaceName(const std::string& font, std::u16string* face, std::string* error)
   return true;
 }
 
+// ---- Characters the font lacks ----
+
+// The characters of the pages that print something.
+std::set<char16_t> PrintedCharacters(const std::vector<std::vector<std::u16string>>& pages) {
+  std::set<char16_t> used;
+  for (const auto& page : pages)
+    for (const std::u16string& line : page)
+      for (char16_t c : line)
+        if (c >= 0x20 && !IsBlank(c) && !(c >= 0xD800 && c <= 0xDFFF)) used.insert(c);
+  return used;
+}
+
+// The font file fontconfig gives for a family, as desktop applications find
+// it; empty when the family is not installed under that name.
+std::string FamilyFile(FcConfig* config, const std::string& family) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  std::string file;
+  FcChar8* found = nullptr;
+  FcChar8* foundFamily = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch &&
+      FcPatternGetString(match, FC_FAMILY, 0, &foundFamily) == FcResultMatch &&
+      Lower(reinterpret_cast<const char*>(foundFamily)) == Lower(family)) {
+    file = reinterpret_cast<const char*>(found);
+  }
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+// The installed font fontconfig prefers for `c` after `family`: the first
+// of the family's fallback list whose characters include it. Empty when none has it.
+std::string FallbackFile(FcConfig* config, const std::string& family, char16_t c) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+  std::string file;
+  for (int i = 0; sorted && i < sorted->nfont && file.empty(); ++i) {
+    FcCharSet* chars = nullptr;
+    FcChar8* path = nullptr;
+    if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, c) &&
+        FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) == FcResultMatch) {
+      const std::string candidate = reinterpret_cast<const char*>(path);
+      // Only TrueType and OpenType files (and collections) reach the printer.
+      if (IsFontFile(candidate)) file = candidate;
+    }
+  }
+  if (sorted) FcFontSetDestroy(sorted);
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+// Whether a font file maps `c` to a glyph.
+bool FileHasCharacter(FT_Face face, char16_t c) { return face && FT_Get_Char_Index(face, c) != 0; }
+
+// Finds, for every printed character that the document's font file lacks, an
+// installed font that has it, registers that font with the printer DC and
+// makes a font of the same size from it. A character no installed font has
+// stays with the document's font.
+void AddFallbacks(HDC hdc, const std::string& fontFile, const std::string& family, const LOGFONTW& base,
+                  TextDocument* doc) {
+  if (fontFile.empty()) return;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontFile.c_str(), 0, &face) != 0) face = nullptr;
+  std::vector<std::string> files;
+  for (char16_t c : PrintedCharacters(doc->pages)) {
+    if (face == nullptr || FileHasCharacter(face, c)) continue;
+    const std::string file = FallbackFile(config, family, c);
+    if (file.empty() || file == fontFile) continue;
+    auto at = std::find(files.begin(), files.end(), file);
+    if (at == files.end()) {
+      std::string fallbackFamily;
+      const std::u16string path = Utf16(file);
+      if (!FamilyOf(file, &fallbackFamily) || AddFontResourceExW(path.c_str(), FR_PRIVATE, nullptr) == 0) continue;
+      LOGFONTW lf = base;
+      std::u16string name = Utf16(fallbackFamily);
+      name.resize(std::min<std::size_t>(name.size(), LF_FACESIZE - 1));
+      std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), 0);
+      std::copy(name.begin(), name.end(), lf.lfFaceName);
+      HFONT font = CreateFontIndirectW(&lf);
+      if (font == nullptr) continue;
+      files.push_back(file);
+      doc->fallbacks.push_back(font);
+      at = files.end() - 1;
+    }
+    doc->fallbackOf.emplace_back(c, static_cast<int>(at - files.begin()));
+  }
+  if (face) FT_Done_Face(face);
+  if (library) FT_Done_FreeType(library);
+  FcConfigDestroy(config);
+  (void)hdc;
+}
+
+// The font that draws `c`: a fallback's, or the document's.
+HFONT FontFor(const TextDocument& doc, char16_t c) {
+  const auto at = std::lower_bound(doc.fallbackOf.begin(), doc.fallbackOf.end(), std::make_pair(c, -1));
+  return at != doc.fallbackOf.end() && at->first == c ? doc.fallbacks[static_cast<std::size_t>(at->second)]
+                                                      : doc.font;
+}
+
 }  // namespace
 
 TextDocument::~TextDocument() {
   if (font) DeleteObject(font);
+  for (HFONT f : fallbacks) DeleteObject(f);
 }
 
 bool PrepareText(HDC hdc, const TextRequest& request, TextDocument* doc, std::string* error) {
@@ -190,7 +302,32 @@ bool PrepareText(HDC hdc, const TextRequest& request, TextDocument* doc, std::st
                     }
                     return at->second;
                   }};
-  doc->pages = LayOutText(DecodeUtf8(bytes), frame);
+  const std::u16string text = DecodeUtf8(bytes);
+  doc->pages = LayOutText(text, frame);
+  // Characters the font lacks come from installed fonts that have them, and
+  // the text is laid out again with their widths.
+  const std::string usedFamily = GetTextFaceW(hdc, LF_FACESIZE, used) > 0 ? Utf8(used) : Utf8(face);
+  const std::string fontFile = IsFontFile(request.font) ? request.font : FamilyFile(nullptr, usedFamily);
+  AddFallbacks(hdc, fontFile, usedFamily, lf, doc);
+  if (!doc->fallbacks.empty()) {
+    std::sort(doc->fallbackOf.begin(), doc->fallbackOf.end());
+    widths.clear();
+    TextFrame mixed = frame;
+    mixed.advance = [&](char16_t c) {
+      auto [at, fresh] = widths.try_emplace(c, 0.0);
+      if (fresh) {
+        const std::u16string run(kMeasureRun, c);
+        SIZE size{};
+        SelectObject(hdc, FontFor(*doc, c));
+        if (GetTextExtentPoint32W(hdc, run.c_str(), kMeasureRun, &size))
+          at->second = static_cast<double>(size.cx) / kMeasureRun;
+        SelectObject(hdc, doc->font);
+      }
+      return at->second;
+    };
+    doc->pages = LayOutText(text, mixed);
+  }
+  doc->ascent = static_cast<int>(tm.tmAscent);
   if (IsFontFile(request.font)) {
     const std::string damaged = DamagedCharacters(request.font, doc->pages);
     if (!damaged.empty()) {
@@ -205,7 +342,7 @@ bool PrepareText(HDC hdc, const TextRequest& request, TextDocument* doc, std::st
 bool DrawTextPage(HDC hdc, const TextDocument& doc, std::size_t page, std::string* error) {
   if (page >= doc.pages.size()) return true;
   const HGDIOBJ old = SelectObject(hdc, doc.font);
-  SetTextAlign(hdc, TA_LEFT | TA_TOP);
+  SetTextAlign(hdc, doc.fallbacks.empty() ? TA_LEFT | TA_TOP : TA_LEFT | TA_BASELINE);
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, RGB(0, 0, 0));
   int y = doc.top;
@@ -214,9 +351,27 @@ bool DrawTextPage(HDC hdc, const TextDocument& doc, std::size_t page, std::strin
     // Trailing spaces print nothing.
     std::size_t n = line.size();
     while (n > 0 && line[n - 1] == u' ') --n;
-    if (n > 0 && !TextOutW(hdc, doc.left, y, line.c_str(), static_cast<int>(n))) {
+    if (doc.fallbacks.empty()) {
+      ok = n == 0 || TextOutW(hdc, doc.left, y, line.c_str(), static_cast<int>(n));
+    } else {
+      // Runs of one font each, on the document font's baseline.
+      int x = doc.left;
+      for (std::size_t start = 0; ok && start < n;) {
+        const HFONT font = FontFor(doc, line[start]);
+        std::size_t end = start + 1;
+        while (end < n && FontFor(doc, line[end]) == font) ++end;
+        SelectObject(hdc, font);
+        const int count = static_cast<int>(end - start);
+        SIZE size{};
+        ok = TextOutW(hdc, x, y + doc.ascent, line.c_str() + start, count) &&
+             GetTextExtentPoint32W(hdc, line.c_str() + start, count, &size);
+        x += size.cx;
+        start = end;
+      }
+      SelectObject(hdc, doc.font);
+    }
+    if (!ok) {
       *error = "the printer did not take the text";
-      ok = false;
       break;
     }
     y += doc.lineHeight;

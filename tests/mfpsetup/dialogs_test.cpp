@@ -106,8 +106,9 @@ TEST_F(EntryDialogs, RefusedInputKeepsTheDialogOpenWithItsMessage) {
 
 TEST_F(EntryDialogs, SwitchingAnEmailEntryToFaxEmptiesTheAddress) {
   const Bytes before(g_oneTouchTable + 2 * 150, g_oneTouchTable + 3 * 150);
-  Register(kViewOneTouch, 2, "Register One Touch #03", [](HWND d) {
+  Register(kViewOneTouch, 2, "Register One Touch #03", [this](HWND d) {
     const HWND address = ui::FindControl(d, IDC_ADDRESS);
+    ui::RenderToPng(d, Picture("email").c_str());
     ASSERT_TRUE(ui::IsVisible(address));
     EXPECT_EQ(ui::Text(address), "support@example.com");
     EXPECT_EQ(ui::Text(ui::FindControl(d, IDC_PHONE_LABEL)), " A&ddress:");

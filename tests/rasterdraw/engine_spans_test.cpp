@@ -136,7 +136,8 @@ TEST(EngineSpans, FillsAndStrokesMatchTheModel) {
     } else {  // a polygon, with a curve for kind 3
       const int n = c.Int(3, 7);
       mfp::ddi::PathMoveTo(path, {c.Int(-160, kW * 16 + 160), c.Int(-160, kH * 16 + 160)});
-      for (int i = 1; i < n; ++i) mfp::ddi::PathLineTo(path, {c.Int(-160, kW * 16 + 160), c.Int(-160, kH * 16 + 160)});
+      for (int i = 1; i < n; ++i)
+        mfp::ddi::PathLineTo(path, {c.Int(-160, kW * 16 + 160), c.Int(-160, kH * 16 + 160)});
       if (kind == 3)
         mfp::ddi::PathBezierTo(path, {c.Int(0, kW * 16), c.Int(0, kH * 16)}, {c.Int(0, kW * 16), c.Int(0, kH * 16)},
                                {c.Int(0, kW * 16), c.Int(0, kH * 16)});
@@ -206,11 +207,16 @@ TEST(EngineSpans, BlockTransfersMatchTheModel) {
   std::memset(page.so->pvScan0, 0x5A, static_cast<std::size_t>(page.so->lDelta) * kH);
   // Sources of every format, filled with a ramp so that gray varies.
   const ULONG formats[] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
-  const ULONG palette[4] = {0x000000, 0xFFFFFF, 0x0000FF, 0x80FF00};
-  XLATEOBJ* xlate = mfp::ddi::CreateXlate(palette, 4);
+  // Palettes: black and white, the two swapped, both black, and a gray.
+  const ULONG palettes[4][4] = {{0x000000, 0xFFFFFF, 0x0000FF, 0x80FF00},
+                                {0xFFFFFF, 0x000000, 0x0000FF, 0x80FF00},
+                                {0x000000, 0x000000, 0xFFFFFF, 0x80FF00},
+                                {0x808080, 0xFFFFFF, 0x000000, 0x80FF00}};
+  XLATEOBJ* xlates[4];
+  for (int i = 0; i < 4; ++i) xlates[i] = mfp::ddi::CreateXlate(palettes[i], 4);
   Page model = Snapshot(page);
   Case c(11);
-  for (int round = 0; round < 120; ++round) {
+  for (int round = 0; round < 240; ++round) {
     SCOPED_TRACE(round);
     const ULONG format = formats[c.Int(0, 5)];
     const LONG sw = c.Int(1, 40), sh = c.Int(1, 30);
@@ -221,11 +227,13 @@ TEST(EngineSpans, BlockTransfersMatchTheModel) {
     if (format == BMF_4BPP || format == BMF_8BPP)  // indices within the palette
       for (LONG y = 0; y < sh; ++y)
         for (LONG i = 0; i < bytes; ++i) src.Row(y)[i] &= format == BMF_4BPP ? 0x33 : 0x03;
-    XLATEOBJ* px = (format <= BMF_8BPP && c.Int(0, 1)) ? xlate : nullptr;
+    const int which = c.Int(0, 7);
+    XLATEOBJ* px = (format <= BMF_8BPP && which < 4) ? xlates[which] : nullptr;
+    const ULONG* palette = palettes[which & 3];
     const std::vector<RECTL> clipRects = c.Clip();
     CLIPOBJ* clip = MakeClip(clipRects);
     BRUSHOBJ* brush = mfp::ddi::CreateSolidBrush(static_cast<ULONG>(c.Int(0, 4)) * 0x3F3F3Fu);
-    const LONG l = c.Int(-20, kW), t = c.Int(-20, kH);
+    const LONG l = c.Int(-20, kW - 10), t = c.Int(-20, kH - 10);
     RECTL dst = {l, t, l + c.Int(1, 100), t + c.Int(1, 80)};
     RECTL srcRect = {c.Int(-3, sw - 1), c.Int(-3, sh - 1), 0, 0};
     srcRect.right = srcRect.left + c.Int(1, sw + 3);
@@ -233,11 +241,12 @@ TEST(EngineSpans, BlockTransfersMatchTheModel) {
     const bool stretch = c.Int(0, 1) == 1;
     // A stretch always copies the source.
     const BYTE rop3 = stretch ? 0xCC : static_cast<BYTE>(c.Int(0, 255));
-    if (!stretch) srcRect = {srcRect.left, srcRect.top, srcRect.left + (dst.right - dst.left),
-                             srcRect.top + (dst.bottom - dst.top)};
+    // A transfer at the source's size: the target takes the source
+    // rectangle's size, which may reach past the source.
+    if (!stretch) dst = {l, t, l + (srcRect.right - srcRect.left), t + (srcRect.bottom - srcRect.top)};
     // The model: the source's visible part scaled onto the target.
-    const RECTL s = {std::max<LONG>(srcRect.left, 0), std::max<LONG>(srcRect.top, 0), std::min<LONG>(srcRect.right, sw),
-                     std::min<LONG>(srcRect.bottom, sh)};
+    const RECTL s = {std::max<LONG>(srcRect.left, 0), std::max<LONG>(srcRect.top, 0),
+                     std::min<LONG>(srcRect.right, sw), std::min<LONG>(srcRect.bottom, sh)};
     const bool needSource = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
     if (!needSource || (s.left < s.right && s.top < s.bottom)) {
       const std::vector<BYTE> cov = Coverage(clipRects, [&](cairo_t* cr) {
@@ -292,7 +301,7 @@ TEST(EngineSpans, BlockTransfersMatchTheModel) {
     mfp::ddi::DeleteBrush(brush);
     if (clip) mfp::ddi::DeleteClip(clip);
   }
-  mfp::ddi::DeleteXlate(xlate);
+  for (XLATEOBJ* x : xlates) mfp::ddi::DeleteXlate(x);
 }
 
 }  // namespace

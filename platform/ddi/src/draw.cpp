@@ -388,6 +388,29 @@ BOOL Blt(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL& 
       grays[i] = static_cast<BYTE>(table ? GrayOfRgb(XLATEOBJ_iXlate(pxlo, i))
                                          : (format == BMF_1BPP ? i * 255 : format == BMF_4BPP ? i * 17 : i));
   }
+  // A 1-bit source copied at its size whose two colours are black and white
+  // (in either order) or one of them is moved eight pixels at a time.
+  const int bit0 = UniformHalftoneBit(grays[0]), bit1 = UniformHalftoneBit(grays[1]);
+  if (format == BMF_1BPP && sw == dw && bit0 >= 0 && bit1 >= 0) {
+    const LONG offset = s.left - d.left;  // source column minus target column
+    const LONG rowBytes = (src->sizlBitmap.cx + 7) / 8;
+    Paint(dst, box, rop3, brush, true, spansOf, [&](LONG y, LONG x0, LONG x1, std::vector<BYTE>& bits) {
+      const BYTE* row = Row(src, static_cast<LONG>(s.top + (y - d.top) * sh / dh));
+      const auto byteAt = [&](LONG k) -> unsigned { return k >= 0 && k < rowBytes ? row[k] : 0u; };
+      const LONG first = x0 >> 3, last = (x1 - 1) >> 3;
+      bits.resize(static_cast<std::size_t>(last - first + 1));
+      for (LONG i = first; i <= last; ++i) {
+        // Bits outside the source only meet pixels outside the spans.
+        const LONG start = i * 8 + offset;
+        const LONG q = start >= 0 ? start / 8 : -((7 - start) / 8);
+        const int r = static_cast<int>(start - q * 8);
+        const BYTE v = static_cast<BYTE>(((byteAt(q) << 8) | byteAt(q + 1)) >> (8 - r));
+        bits[static_cast<std::size_t>(i - first)] =
+            bit0 == bit1 ? static_cast<BYTE>(bit0 ? 0xFF : 0) : bit1 ? v : static_cast<BYTE>(~v);
+      }
+    });
+    return TRUE;
+  }
   std::vector<BYTE> gray(column.size());
   Paint(dst, box, rop3, brush, true, spansOf, [&](LONG y, LONG x0, LONG x1, std::vector<BYTE>& bits) {
     const LONG sy = static_cast<LONG>(s.top + (y - d.top) * sh / dh);

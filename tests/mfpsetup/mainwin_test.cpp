@@ -246,10 +246,19 @@ TEST_F(SetupWindow, ViewsChangeTheListsColumnsAndRows) {
 TEST_F(SetupWindow, SplitterStopsFiftyPixelsFromEitherEdge) {
   StartMachine();
   OpenWindow();
-  ConnectAndDownload();
   RECT client{};
   GetClientRect(main_, &client);
   const int top = client.bottom / 2;
+  // Without data there is nothing to split.
+  const int first = g_windows.splitter;
+  EXPECT_EQ(first, client.right / 3);
+  ASSERT_TRUE(ui::Drag(main_, POINT{first - 1, top}, POINT{0, top}));
+  EXPECT_EQ(g_windows.splitter, first);
+  ConnectAndDownload();
+  POINT gap{g_windows.splitter - 1, top};
+  ClientToScreen(main_, &gap);
+  ui::MoveMouseTo(gap);
+  EXPECT_EQ(ui::CurrentCursor(), LoadCursorA(nullptr, IDC_SIZEWE));
   ASSERT_TRUE(ui::Drag(main_, POINT{g_windows.splitter - 1, top}, POINT{0, top}));
   EXPECT_EQ(g_windows.splitter, 50);
   RECT tree{};

@@ -541,6 +541,13 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       else if (from == g_windows.list) ListContextMenu(lp);
       return 0;
     }
+    case WM_SETCURSOR:
+      // The main window's own area between the panes is the splitter.
+      if (reinterpret_cast<HWND>(wp) == hwnd && LOWORD(lp) == HTCLIENT && g_appState.dataPresent) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+        return TRUE;
+      }
+      return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_LBUTTONDOWN: OnButtonDown(GET_X_LPARAM(lp)); return 0;
     case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lp)); return 0;
     case WM_LBUTTONUP: OnButtonUp(GET_X_LPARAM(lp)); return 0;

@@ -1,9 +1,19 @@
-// The tab control: a single row of tabs over a framed display area, drawn
-// in the classic look (raised tabs, the selected one taller and joined to
-// the area below it). Mouse clicks and the arrow keys change the selection,
-// asking the parent first with TCN_SELCHANGING.
+// The tab control: rows of tabs over a framed display area, drawn in the
+// classic look (raised tabs, the selected one taller and joined to the area
+// below it). Mouse clicks and the arrow keys change the selection, asking
+// the parent first with TCN_SELCHANGING.
+//
+// A single-line control whose tabs do not fit shows a horizontal up-down
+// control at its right end; its arrows scroll the tabs one at a time. With
+// TCS_MULTILINE the tabs wrap into as many rows as they need, each row but a
+// lone one stretched to the full width (unless TCS_RAGGEDRIGHT), and the row
+// holding the selected tab always lies next to the display area: the rows
+// rotate, keeping their order, when the selection moves to another row.
+// TCS_SCROLLOPPOSITE, TCS_BOTTOM and TCS_VERTICAL are not supported: the
+// tabs are always on top.
 #include <algorithm>
 
+#include "user/controls.h"
 #include "user/tabctrl.h"
 #include "user_internal.h"
 
@@ -25,11 +35,14 @@ struct TabState : ControlState {
   int fixedWidth = 0;
   int fixedHeight = 0;
   HANDLE imageList = nullptr;
+  int first = 0;           // the first tab shown while a single row scrolls
+  HWND scroller = nullptr;  // the up-down control that scrolls it
 };
 
 constexpr int kPadX = 6;      // space either side of a label
 constexpr int kFirstX = 2;    // where the first (unselected) tab starts
 constexpr int kRaise = 2;     // how much taller and wider the selected tab is
+constexpr int kScrollerId = 1;
 
 int TextHeight(Window* w) {
   HDC dc = CreateCompatibleDC(nullptr);
@@ -40,43 +53,183 @@ int TextHeight(Window* w) {
   return h > 0 ? h : 13;
 }
 
-int TextWidth(Window* w, const std::u16string& text) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, FontOf(w));
-  SIZE size{0, 0};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  DeleteDC(dc);
-  return size.cx;
+int ItemHeight(Window* w, TabState* s) { return s->fixedHeight > 0 ? s->fixedHeight : TextHeight(w) + 7; }
+
+// Where every tab lies, for the control's current size, style, selection
+// and scroll position.
+struct TabLayout {
+  std::vector<RECT> rects;  // unselected tabs, in client coordinates
+  std::vector<int> rowOf;   // the row each tab wrapped into (0: the first tabs)
+  int rows = 1;
+  int itemHeight = 0;
+  int rowBottom = 0;      // where the display area's frame begins
+  bool scrolls = false;   // a single row wider than the control
+  int maxFirst = 0;       // the furthest the single row may scroll
+  RECT scroller{};        // where the up-down control goes while it scrolls
+  int visibleRight = 0;   // tabs from here on lie under the up-down control
+};
+
+std::vector<int> ItemWidths(Window* w, TabState* s) {
+  std::vector<int> widths(s->items.size());
+  const bool fixed = (w->style & TCS_FIXEDWIDTH) && s->fixedWidth > 0;
+  HDC dc = fixed ? nullptr : CreateCompatibleDC(nullptr);
+  if (dc) SelectObject(dc, FontOf(w));
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (fixed) {
+      widths[i] = s->fixedWidth;
+      continue;
+    }
+    SIZE size{0, 0};
+    const std::u16string& text = s->items[i].text;
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widths[i] = size.cx + 2 * kPadX;
+  }
+  if (dc) DeleteDC(dc);
+  return widths;
 }
 
-int ItemHeight(Window* w, TabState* s) { return s->fixedHeight > 0 ? s->fixedHeight : TextHeight(w) + 7; }
-// The bottom of the tab row: where the display area's frame begins.
-int RowBottom(Window* w, TabState* s) { return kRaise + ItemHeight(w, s); }
-
-// The rectangle of an unselected tab `index`, in client coordinates.
-RECT ItemRect(Window* w, TabState* s, int index) {
-  int x = kFirstX;
-  RECT r{0, kRaise, 0, RowBottom(w, s)};
-  for (int i = 0; i <= index && i < static_cast<int>(s->items.size()); ++i) {
-    const int width = (w->style & TCS_FIXEDWIDTH) && s->fixedWidth > 0
-                          ? s->fixedWidth
-                          : TextWidth(w, s->items[static_cast<std::size_t>(i)].text) + 2 * kPadX;
-    r.left = x;
-    r.right = x + width;
-    x += width;
+TabLayout LayOut(Window* w, TabState* s) {
+  TabLayout l;
+  const int n = static_cast<int>(s->items.size());
+  const std::vector<int> widths = ItemWidths(w, s);
+  const int clientWidth = ClientRect(w).right;
+  l.itemHeight = ItemHeight(w, s);
+  l.rects.resize(widths.size());
+  l.rowOf.assign(widths.size(), 0);
+  if (w->style & TCS_MULTILINE) {
+    // Wrap: a tab that would cross the right edge starts a new row (a row
+    // always takes at least one tab, however narrow the control).
+    const int limit = clientWidth - kFirstX;
+    std::vector<int> rowStart{0};
+    int x = kFirstX;
+    for (int i = 0; i < n; ++i) {
+      if (i > rowStart.back() && x + widths[static_cast<std::size_t>(i)] > limit) {
+        rowStart.push_back(i);
+        x = kFirstX;
+      }
+      l.rowOf[static_cast<std::size_t>(i)] = static_cast<int>(rowStart.size()) - 1;
+      x += widths[static_cast<std::size_t>(i)];
+    }
+    l.rows = static_cast<int>(rowStart.size());
+    rowStart.push_back(n);
+    const int selRow = s->cur >= 0 && s->cur < n ? l.rowOf[static_cast<std::size_t>(s->cur)] : 0;
+    const bool justify = l.rows > 1 && !(w->style & TCS_RAGGEDRIGHT);
+    for (int row = 0; row < l.rows; ++row) {
+      const int begin = rowStart[static_cast<std::size_t>(row)], end = rowStart[static_cast<std::size_t>(row) + 1];
+      int used = 0;
+      for (int i = begin; i < end; ++i) used += widths[static_cast<std::size_t>(i)];
+      const int extra = justify ? std::max(0, limit - kFirstX - used) : 0;
+      const int count = end - begin;
+      // Rows rotate so that the selected tab's row is the bottom one.
+      const int fromBottom = (row - selRow + l.rows) % l.rows;
+      const int top = kRaise + (l.rows - 1 - fromBottom) * l.itemHeight;
+      x = kFirstX;
+      for (int i = begin; i < end; ++i) {
+        const int k = i - begin;
+        const int width = widths[static_cast<std::size_t>(i)] + extra / count + (k < extra % count ? 1 : 0);
+        l.rects[static_cast<std::size_t>(i)] = RECT{x, top, x + width, top + l.itemHeight};
+        x += width;
+      }
+    }
+    l.rowBottom = kRaise + l.rows * l.itemHeight;
+    l.visibleRight = clientWidth;
+    return l;
   }
-  return r;
+  l.rowBottom = kRaise + l.itemHeight;
+  int total = kFirstX;
+  for (int width : widths) total += width;
+  l.visibleRight = clientWidth;
+  int first = 0;
+  if (total > clientWidth && n > 1) {
+    l.scrolls = true;
+    const int height = std::max(l.itemHeight - 2, 8);
+    l.scroller = RECT{clientWidth - 2 * height, l.rowBottom - 2 - height, clientWidth, l.rowBottom - 2};
+    l.visibleRight = l.scroller.left;
+    // The furthest scroll that still fills the room left of the arrows.
+    int tail = 0;
+    l.maxFirst = n - 1;
+    for (int i = n - 1; i >= 0; --i) {
+      tail += widths[static_cast<std::size_t>(i)];
+      if (kFirstX + tail > l.visibleRight) break;
+      l.maxFirst = i;
+    }
+    first = std::clamp(s->first, 0, l.maxFirst);
+  }
+  int x = kFirstX;
+  for (int i = 0; i < first; ++i) x -= widths[static_cast<std::size_t>(i)];
+  for (int i = 0; i < n; ++i) {
+    l.rects[static_cast<std::size_t>(i)] = RECT{x, kRaise, x + widths[static_cast<std::size_t>(i)], l.rowBottom};
+    x += widths[static_cast<std::size_t>(i)];
+  }
+  return l;
+}
+
+// Whether tab `i` can be seen (and so clicked): a scrolled row hides the
+// tabs before the first one shown and those under the arrows.
+bool Shown(const TabLayout& l, int i) {
+  const RECT& r = l.rects[static_cast<std::size_t>(i)];
+  return r.left >= 0 && r.left < l.visibleRight;
+}
+
+// Scrolls a single row so that tab `index` shows whole (as far as it can).
+void ScrollIntoView(Window* w, TabState* s, int index) {
+  if (w->style & TCS_MULTILINE) return;
+  TabLayout l = LayOut(w, s);
+  if (!l.scrolls || index < 0 || index >= static_cast<int>(s->items.size())) return;
+  s->first = std::clamp(s->first, 0, l.maxFirst);
+  if (index < s->first) {
+    s->first = index;
+    return;
+  }
+  while (s->first < l.maxFirst && LayOut(w, s).rects[static_cast<std::size_t>(index)].right > l.visibleRight)
+    ++s->first;
+}
+
+// Shows, moves or removes the up-down control after a change of the tabs,
+// the size, the font or the selection.
+void SyncScroller(HWND hwnd) {
+  Window* w = WindowOf(hwnd);
+  if (!w) return;
+  TabState* s = StateOf<TabState>(w);
+  const TabLayout l = LayOut(w, s);
+  if (!l.scrolls) {
+    s->first = 0;
+    if (HWND old = s->scroller) {
+      s->scroller = nullptr;
+      if (WindowOf(old)) DestroyWindow(old);
+    }
+    return;
+  }
+  s->first = std::clamp(s->first, 0, l.maxFirst);
+  if (!s->scroller || !WindowOf(s->scroller)) {
+    s->scroller = CreateWindowExW(0, UPDOWN_CLASSW, u"", WS_CHILD | WS_VISIBLE | UDS_HORZ, l.scroller.left,
+                                  l.scroller.top, l.scroller.right - l.scroller.left,
+                                  l.scroller.bottom - l.scroller.top, hwnd,
+                                  reinterpret_cast<HMENU>(static_cast<LONG_PTR>(kScrollerId)), w->instance, nullptr);
+    w = WindowOf(hwnd);
+    if (!w) return;
+    s = StateOf<TabState>(w);
+    if (!s->scroller) return;
+  } else {
+    MoveWindow(s->scroller, l.scroller.left, l.scroller.top, l.scroller.right - l.scroller.left,
+               l.scroller.bottom - l.scroller.top, TRUE);
+  }
+  SendMessageW(s->scroller, UDM_SETRANGE32, 0, l.maxFirst);
+  SendMessageW(s->scroller, UDM_SETPOS32, 0, s->first);
 }
 
 int HitTest(Window* w, TabState* s, POINT pt) {
-  for (int i = 0; i < static_cast<int>(s->items.size()); ++i) {
-    RECT r = ItemRect(w, s, i);
-    if (i == s->cur) {
-      InflateRect(&r, kRaise, 0);
-      r.top = 0;
-    }
-    if (PtInRect(&r, pt)) return i;
+  const TabLayout l = LayOut(w, s);
+  if (l.scrolls && pt.x >= l.visibleRight) return -1;
+  // The selected tab stands in front of its neighbours.
+  if (s->cur >= 0 && s->cur < static_cast<int>(s->items.size()) && Shown(l, s->cur)) {
+    RECT r = l.rects[static_cast<std::size_t>(s->cur)];
+    InflateRect(&r, kRaise, 0);
+    r.top -= kRaise;
+    if (PtInRect(&r, pt)) return s->cur;
   }
+  for (int i = 0; i < static_cast<int>(s->items.size()); ++i)
+    if (Shown(l, i) && PtInRect(&l.rects[static_cast<std::size_t>(i)], pt)) return i;
   return -1;
 }
 
@@ -100,8 +253,10 @@ bool UserSelect(HWND hwnd, int index) {
   if (index >= static_cast<int>(s->items.size())) return false;
   s->cur = index;
   s->focus = index;
+  ScrollIntoView(w, s, index);
+  SyncScroller(hwnd);
   InvalidateRect(hwnd, nullptr, TRUE);
-  Notify(w, TCN_SELCHANGE);
+  if (WindowOf(hwnd)) Notify(w, TCN_SELCHANGE);
   return true;
 }
 
@@ -123,29 +278,37 @@ void TabEdges(HDC hdc, const RECT& r) {
 
 void Paint(Window* w, TabState* s, HDC hdc) {
   const RECT client = ClientRect(w);
+  const TabLayout l = LayOut(w, s);
   FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
   SelectObject(hdc, FontOf(w));
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, GetSysColor((w->style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-  const int bottom = RowBottom(w, s);
+  const int bottom = l.rowBottom;
   RECT body{0, bottom, client.right, client.bottom};
   DrawEdge(hdc, &body, EDGE_RAISED, BF_RECT);
   const int n = static_cast<int>(s->items.size());
-  for (int i = 0; i < n; ++i) {
-    if (i == s->cur) continue;
-    RECT r = ItemRect(w, s, i);
-    // Neighbours of the selected tab lie behind it.
-    if (i == s->cur - 1) r.right -= 1;
-    TabEdges(hdc, r);
-    RECT label = r;
-    label.top += 1;
-    DrawTextW(hdc, s->items[static_cast<std::size_t>(i)].text.c_str(), -1, &label,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const bool curShown = s->cur >= 0 && s->cur < n && Shown(l, s->cur);
+  // Back rows first, so that each row's tabs stand in front of the row
+  // behind them.
+  for (int top = 0; top < l.rows; ++top) {
+    for (int i = 0; i < n; ++i) {
+      RECT r = l.rects[static_cast<std::size_t>(i)];
+      if (i == s->cur || r.top != kRaise + top * l.itemHeight || !Shown(l, i)) continue;
+      // Neighbours of the selected tab lie behind it.
+      if (i == s->cur - 1 && curShown && l.rowOf[static_cast<std::size_t>(i)] == l.rowOf[static_cast<std::size_t>(s->cur)])
+        r.right -= 1;
+      FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      TabEdges(hdc, r);
+      RECT label = r;
+      label.top += 1;
+      DrawTextW(hdc, s->items[static_cast<std::size_t>(i)].text.c_str(), -1, &label,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
   }
-  if (s->cur >= 0 && s->cur < n) {
-    RECT r = ItemRect(w, s, s->cur);
+  if (curShown) {
+    RECT r = l.rects[static_cast<std::size_t>(s->cur)];
     InflateRect(&r, kRaise, 0);
-    r.top = 0;
+    r.top -= kRaise;
     // The selected tab opens into the display area: its face covers the
     // area's top edge beneath it.
     RECT face{r.left, r.top, r.right, bottom + 2};
@@ -196,6 +359,7 @@ LRESULT Insert(HWND hwnd, TabState* s, WPARAM wp, const ITEM* in) {
   s->items.insert(s->items.begin() + index, item);
   if (s->cur >= index) ++s->cur;
   if (s->focus >= index) ++s->focus;
+  SyncScroller(hwnd);
   InvalidateRect(hwnd, nullptr, TRUE);
   return index;
 }
@@ -219,6 +383,7 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!valid) return FALSE;
       const bool ok = msg == TCM_SETITEMW ? ReadItem(reinterpret_cast<const TCITEMW*>(lp), &s->items[wp])
                                           : ReadItem(reinterpret_cast<const TCITEMA*>(lp), &s->items[wp]);
+      SyncScroller(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
       return ok;
     }
@@ -230,12 +395,14 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       else if (s->cur > index) --s->cur;
       if (s->focus == index) s->focus = -1;
       else if (s->focus > index) --s->focus;
+      SyncScroller(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
     case TCM_DELETEALLITEMS:
       s->items.clear();
       s->cur = s->focus = -1;
+      SyncScroller(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     case TCM_GETCURSEL: return s->cur;
@@ -244,6 +411,8 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!valid) return -1;
       const int old = s->cur;
       s->cur = s->focus = static_cast<int>(wp);
+      ScrollIntoView(w, s, s->cur);
+      SyncScroller(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
       return old;
     }
@@ -260,7 +429,7 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case TCM_GETITEMRECT: {
       auto* out = reinterpret_cast<RECT*>(lp);
       if (!valid || !out) return FALSE;
-      *out = ItemRect(w, s, static_cast<int>(wp));
+      *out = LayOut(w, s).rects[wp];
       return TRUE;
     }
     case TCM_HITTEST: {
@@ -272,10 +441,11 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case TCM_ADJUSTRECT: {
       // FALSE: from the control's rectangle to its display area; TRUE: the
-      // control's rectangle that gives this display area.
+      // control's rectangle that gives this display area. The rows are
+      // those the tabs take at the control's present width.
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r) return 0;
-      const int top = RowBottom(w, s) + 4;
+      const int top = LayOut(w, s).rowBottom + 4;
       if (wp) {
         r->left -= 4;
         r->right += 4;
@@ -289,11 +459,12 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
-    case TCM_GETROWCOUNT: return 1;
+    case TCM_GETROWCOUNT: return LayOut(w, s).rows;
     case TCM_SETITEMSIZE: {
       const LRESULT old = MAKELONG(s->fixedWidth, ItemHeight(w, s));
       s->fixedWidth = LOWORD(lp);
       s->fixedHeight = HIWORD(lp);
+      SyncScroller(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
       return old;
     }
@@ -304,6 +475,17 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       s->imageList = reinterpret_cast<HANDLE>(lp);
       return reinterpret_cast<LRESULT>(old);
     }
+    case WM_HSCROLL:
+      // The up-down control's arrows: its position is the first tab shown.
+      if (s->scroller && reinterpret_cast<HWND>(lp) == s->scroller && LOWORD(wp) == SB_THUMBPOSITION) {
+        s->first = static_cast<SHORT>(HIWORD(wp));
+        SyncScroller(hwnd);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    case WM_SIZE:
+      SyncScroller(hwnd);
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: {
       if (w->style & WS_DISABLED) return 0;
@@ -326,6 +508,8 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       w = WindowOf(hwnd);
       if (!w) return 0;
       s = StateOf<TabState>(w);
+      // The arrows step through the tabs in order, from the end of one row
+      // to the start of the next.
       int to = s->cur;
       switch (wp) {
         case VK_LEFT: case VK_UP: to = s->cur - 1; break;
@@ -344,6 +528,7 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wp);
+      SyncScroller(hwnd);
       if (lp) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
@@ -373,8 +558,14 @@ bool ChooseTab(HWND tab, int index) {
   TabState* s = StateOf<TabState>(w);
   if (index < 0 || index >= static_cast<int>(s->items.size())) return false;
   if (index == s->cur) return true;
-  // A click in the middle of the tab.
-  RECT r = ItemRect(w, s, index);
+  // A person scrolls a hidden tab into view first, then clicks in its
+  // middle.
+  ScrollIntoView(w, s, index);
+  SyncScroller(tab);
+  w = WindowOf(tab);
+  if (!w) return false;
+  s = StateOf<TabState>(w);
+  const RECT r = LayOut(w, s).rects[static_cast<std::size_t>(index)];
   const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
   if (WindowOf(tab)) SendMessageW(tab, WM_LBUTTONUP, 0, at);

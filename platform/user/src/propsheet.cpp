@@ -405,7 +405,13 @@ void Layout(Sheet* s) {
   for (int id : {IDOK, IDCANCEL, IDC_PROPSHEET_APPLYNOW, IDHELP})
     if (Button(s, id)) ++buttons;
   const int row = buttons * button.right + std::max(0, buttons - 1) * gap.right;
-  const int tabW = std::max<int>(tab.right - tab.left, row), tabH = tab.bottom - tab.top;
+  const int tabW = std::max<int>(tab.right - tab.left, row);
+  // The tabs wrap into as many rows as the width needs: the height comes
+  // from the tab control once it has that width.
+  MoveWindow(s->tab, margin.right, margin.bottom, tabW, tab.bottom - tab.top, FALSE);
+  tab = page;
+  SendMessageW(s->tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tab));
+  const int tabH = tab.bottom - tab.top;
   MoveWindow(s->tab, margin.right, margin.bottom, tabW, tabH, FALSE);
   RECT display{0, 0, tabW, tabH};
   SendMessageW(s->tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
@@ -428,6 +434,18 @@ void Layout(Sheet* s) {
   MoveWindow(s->hwnd, r.left, r.top, width, height, FALSE);
 }
 
+// Pages added or removed while the sheet is up may change how many rows the
+// tabs take: the sheet then grows or shrinks around a page area of the same
+// size, and the pages already made move to it.
+void FitTabRows(Sheet* s, LRESULT rowsBefore) {
+  if (SendMessageW(s->tab, TCM_GETROWCOUNT, 0, 0) == rowsBefore) return;
+  Layout(s);
+  for (PSP* p : s->pages)
+    if (p->hwnd && WindowOf(p->hwnd))
+      MoveWindow(p->hwnd, s->pageRect.left, s->pageRect.top, s->pageRect.right - s->pageRect.left,
+                 s->pageRect.bottom - s->pageRect.top, TRUE);
+}
+
 HWND MakeButton(Sheet* s, int id, const char16_t* text, DWORD style) {
   HWND b = CreateWindowExW(WS_EX_NOPARENTNOTIFY, u"Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
                            10, 10, s->hwnd, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), s->instance, nullptr);
@@ -438,7 +456,8 @@ HWND MakeButton(Sheet* s, int id, const char16_t* text, DWORD style) {
 bool InitSheet(Sheet* s) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(s->hwnd, WM_GETFONT, 0, 0));
   s->tab = CreateWindowExW(WS_EX_NOPARENTNOTIFY, WC_TABCONTROLW, u"",
-                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_FOCUSONBUTTONDOWN, 0, 0, 10, 10,
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_FOCUSONBUTTONDOWN | TCS_MULTILINE,
+                           0, 0, 10, 10,
                            s->hwnd, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(IDC_PROPSHEET_TAB)), s->instance,
                            nullptr);
   if (!s->tab) return false;
@@ -469,7 +488,9 @@ void RemovePage(Sheet* s, int index) {
   PSP* p = s->pages[static_cast<std::size_t>(index)];
   const bool current = index == s->cur;
   s->pages.erase(s->pages.begin() + index);
+  const LRESULT rows = SendMessageW(s->tab, TCM_GETROWCOUNT, 0, 0);
   SendMessageW(s->tab, TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
+  FitTabRows(s, rows);
   if (current) {
     s->cur = -1;
     if (p->hwnd && WindowOf(p->hwnd)) ShowWindow(p->hwnd, SW_HIDE);
@@ -584,7 +605,9 @@ INT_PTR SheetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       ResolveTitle(page);
       s->pages.insert(s->pages.begin() + at, page);
       if (s->cur >= at) ++s->cur;
+      const LRESULT rows = SendMessageW(s->tab, TCM_GETROWCOUNT, 0, 0);
       AddTab(s, page, at);
+      FitTabRows(s, rows);
       return Answer(hwnd, TRUE);
     }
     case PSM_SETCURSELID: return Answer(hwnd, SelectIndex(s, IndexOfId(s, lp)) ? TRUE : FALSE);

@@ -205,6 +205,15 @@ TEST_F(Document, MachineIdentityReachesBlockCInTheMachinesCharacters) {
 
 TEST(BackupPath, BesideAWritableProgramElseInTheUsersDataFolder) {
   const std::string root = std::getenv("MFP_WINDIR");
+  // The user's folders are the test's own for its duration.
+  struct Restore {
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ~Restore() {
+      if (home.empty()) unsetenv("HOME");
+      else setenv("HOME", home.c_str(), 1);
+      unsetenv("XDG_DATA_HOME");
+    }
+  } restore;
   char path[600];
   BackupFilePathIn("/opt/prog/bin", true, path, sizeof path);
   EXPECT_STREQ(path, "/opt/prog/bin/KORDARIMO.BAK");

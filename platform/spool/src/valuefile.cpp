@@ -8,7 +8,6 @@
 //   16 DWORD       FNV-1a checksum over bytes 8..15 and the data
 //   20 n bytes     data
 // The file is exactly 20 + n bytes long.
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "store.h"
+#include "win/replace_file.h"
 
 namespace mfp::spool::detail {
 namespace {
@@ -44,19 +44,6 @@ DWORD Checksum(const BYTE* typeAndLength, const BYTE* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) mix(data[i]);
   return hash;
 }
-
-bool WriteAll(int fd, const BYTE* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
 
@@ -101,15 +88,10 @@ bool WriteValueFile(const std::string& path, DWORD type, const BYTE* data, DWORD
   if (size > 0) std::memcpy(file.data() + kHeaderSize, data, size);
   PutLe32(&file[16], Checksum(&file[8], file.data() + kHeaderSize, size));
 
-  const std::string temp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(g_tempCounter++);
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, file.data(), file.size());
-  if (close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  // Printer data is readable by all, as the store's other files are.
+  mfp::win::ReplaceOptions options;
+  options.newMode = 0644;
+  return mfp::win::ReplaceFileWith(path, file.data(), file.size(), options) == 0;
 }
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "win/error.h"
+#include "win/utf8.h"
 
 namespace {
-
-constexpr char16_t kReplacement = 0xFFFD;
 
 // Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves
 // undefined map to the C1 control of the same value, as Windows maps them.
@@ -31,96 +30,6 @@ int UnicodeToCp1252(char16_t c) {
     if (kCp1252High[i] == c) return 0x80 + i;
   }
   return -1;
-}
-
-// Decodes UTF-8; each maximal ill-formed subsequence becomes one U+FFFD.
-// Returns false on the first ill-formed sequence when strict.
-bool DecodeUtf8(const unsigned char* s, std::size_t n, bool strict, std::u16string& out) {
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char b = s[i];
-    if (b < 0x80) {
-      out += static_cast<char16_t>(b);
-      ++i;
-      continue;
-    }
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;  // no encoded surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    }
-    if (length == 0) {
-      if (strict) return false;
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    char32_t cp = b & (0x7F >> length);
-    std::size_t k = 1;
-    for (; k < static_cast<std::size_t>(length) && i + k < n; ++k) {
-      const unsigned char c = s[i + k];
-      const unsigned char lo = (k == 1) ? low : 0x80;
-      const unsigned char hi = (k == 1) ? high : 0xBF;
-      if (c < lo || c > hi) break;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (k < static_cast<std::size_t>(length)) {
-      if (strict) return false;
-      out += kReplacement;
-      i += k;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    i += static_cast<std::size_t>(length);
-  }
-  return true;
-}
-
-// Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD, or fails when strict.
-bool EncodeUtf8(const char16_t* s, std::size_t n, bool strict, std::string& out) {
-  for (std::size_t i = 0; i < n; ++i) {
-    char32_t cp = s[i];
-    if (cp >= 0xD800 && cp <= 0xDFFF) {
-      const bool pair = cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
-      if (pair) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-        ++i;
-      } else {
-        if (strict) return false;
-        cp = kReplacement;
-      }
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return true;
 }
 
 std::size_t WideLength(const char16_t* s) {
@@ -171,7 +80,7 @@ extern "C" int MultiByteToWideChar(UINT codePage, DWORD dwFlags, LPCSTR lpMultiB
   std::u16string text;
   text.reserve(n);
   if (utf8) {
-    if (!DecodeUtf8(bytes, n, (dwFlags & MB_ERR_INVALID_CHARS) != 0, text)) {
+    if (!mfp::win::DecodeUtf8(std::string_view(lpMultiByteStr, n), text, (dwFlags & MB_ERR_INVALID_CHARS) != 0)) {
       SetLastError(ERROR_NO_UNICODE_TRANSLATION);
       return 0;
     }
@@ -209,7 +118,7 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD dwFlags, LPCWSTR lpWideC
   std::string text;
   text.reserve(n);
   if (utf8) {
-    if (!EncodeUtf8(lpWideCharStr, n, (dwFlags & WC_ERR_INVALID_CHARS) != 0, text)) {
+    if (!mfp::win::EncodeUtf8(std::u16string_view(lpWideCharStr, n), text, (dwFlags & WC_ERR_INVALID_CHARS) != 0)) {
       SetLastError(ERROR_NO_UNICODE_TRANSLATION);
       return 0;
     }

@@ -4,19 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
 #include "profile_internal.h"
 #include "win/error.h"
+#include "win/replace_file.h"
 #include "win/sysdir.h"
 #include "win/windir.h"
 
 namespace mfp::profile {
 namespace {
-
-std::atomic<unsigned> g_tempCounter{0};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -135,27 +133,20 @@ bool Load(const std::string& path, IniFile& out) {
 bool Save(const IniFile& file) {
   std::string text;
   for (const std::string& line : file.lines) text += line + file.eol;
-  struct stat st {};
-  const mode_t mode = stat(file.path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644;
-  const std::string temp =
-      file.path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(g_tempCounter++);
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) {
-    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+  // A new profile file is readable by all, as the profile files the
+  // system ships are; an existing one keeps its mode.
+  mfp::win::ReplaceOptions options;
+  options.newMode = 0644;
+  const int err = mfp::win::ReplaceFileWith(file.path, text.data(), text.size(), options);
+  if (err == ENOENT || err == ENOTDIR) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+  if (err == EACCES || err == EPERM || err == EROFS || err == EISDIR || err == ENOTSUP) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
   }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), file.path.c_str()) != 0) {
-    unlink(temp.c_str());
+  if (err != 0) {
     SetLastError(ERROR_WRITE_FAULT);
     return false;
   }

@@ -16,12 +16,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "registry_internal.h"
+#include "win/replace_file.h"
 #include "win/windir.h"
 
 namespace mfp::reg {
@@ -178,8 +178,6 @@ Hive EmptyHive() {
   return hive;
 }
 
-std::atomic<unsigned> g_tempCounter{0};
-
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -259,25 +257,10 @@ bool SaveHive(HiveIndex index, const Hive& hive) {
   const std::string path = HivePath(index);
   if (!mfp::MakeDirs(Folder())) return false;
   const std::vector<BYTE> bytes = EncodeHive(hive);
-  const std::string temp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(g_tempCounter++);
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
   // The current file becomes the backup only when it was good: a damaged
-  // file must never replace the last good copy.
+  // file must never replace the last good copy. The backup is a second
+  // name of the current file, so it is right whether or not the new one
+  // lands.
   if (hive.mainFileGood && Exists(path)) {
     const std::string backup = path + ".bak";
     unlink(backup.c_str());
@@ -285,11 +268,9 @@ bool SaveHive(HiveIndex index, const Hive& hive) {
       // No backup this time; the new file is still written atomically.
     }
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  mfp::win::ReplaceOptions options;
+  options.newMode = 0644;
+  return mfp::win::ReplaceFileWith(path, bytes.data(), bytes.size(), options) == 0;
 }
 
 Key* FindKey(Key& from, ULONGLONG id, Key** parent) {

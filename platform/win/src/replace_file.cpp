@@ -74,11 +74,12 @@ int ReplaceFile(const std::string& path, const ContentWriter& write, const Repla
   mode_t mode = options.newMode;
   struct stat st {};
   if (stat(target.c_str(), &st) == 0) {
+    if (options.createOnly) return EEXIST;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (!S_ISREG(st.st_mode)) return ENOTSUP;
     // A read-only file stays read-only, whoever asks.
     if (access(target.c_str(), W_OK) != 0 || !(st.st_mode & 0222)) return EACCES;
-    mode = st.st_mode & 07777;
+    if (!options.forceMode) mode = st.st_mode & 07777;
   } else if (errno != ENOENT) {
     return errno;
   }
@@ -92,7 +93,14 @@ int ReplaceFile(const std::string& path, const ContentWriter& write, const Repla
   if (!error && fchmod(fd, mode) != 0) error = errno;
   if (!error && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
-  if (!error && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (!error && options.createOnly) {
+    // A link never replaces what is there, so a file that appeared
+    // meanwhile is kept; the temporary name goes either way.
+    if (link(temporary.c_str(), target.c_str()) != 0) error = errno;
+    unlink(temporary.c_str());
+  } else if (!error && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = errno;
+  }
   if (error) {
     unlink(temporary.c_str());
     return error;

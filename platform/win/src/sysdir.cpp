@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "win/error.h"
+#include "win/replace_file.h"
 #include "win/windir.h"
 
 namespace {
@@ -49,19 +49,6 @@ DWORD ErrorFromErrno(int err) {
     default: return ERROR_GEN_FAILURE;
   }
 }
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
 
@@ -135,34 +122,32 @@ extern "C" BOOL CopyFileA(LPCSTR existingFile, LPCSTR newFile, BOOL failIfExists
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  const std::string temp = to + ".tmp." + std::to_string(getpid()) + "." + std::to_string(g_tempCounter++);
-  const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
-  if (out < 0) {
-    const int err = errno;
-    close(in);
-    SetLastError(ErrorFromErrno(err));
-    return FALSE;
-  }
-  bool ok = true;
-  char chunk[65536];
-  while (ok) {
-    const ssize_t n = read(in, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    ok = WriteAll(out, chunk, static_cast<std::size_t>(n));
-  }
+  // The copy takes the source's mode and reaches the disk before it
+  // appears under its name; with failIfExists it is only ever created, so
+  // a file that appeared there meanwhile is kept.
+  mfp::win::ReplaceOptions options;
+  options.newMode = st.st_mode & 0777;
+  options.forceMode = true;
+  options.createOnly = failIfExists != FALSE;
+  bool copyFailed = false;
+  const int err = mfp::win::ReplaceFile(
+      to,
+      [&](int out) {
+        char chunk[65536];
+        for (;;) {
+          const ssize_t n = read(in, chunk, sizeof chunk);
+          if (n < 0 && errno == EINTR) continue;
+          if (n == 0) return true;
+          if (n < 0 || !mfp::win::WriteAll(out, chunk, static_cast<std::size_t>(n))) {
+            copyFailed = true;
+            return false;
+          }
+        }
+      },
+      options);
   close(in);
-  ok = fchmod(out, st.st_mode & 0777) == 0 && ok;
-  ok = close(out) == 0 && ok;
-  // With failIfExists the copy is linked into place, which fails when a
-  // file appeared there meanwhile; otherwise it replaces the target.
-  const bool placed = ok && (failIfExists ? link(temp.c_str(), to.c_str()) == 0
-                                          : std::rename(temp.c_str(), to.c_str()) == 0);
-  const int err = errno;
-  if (!placed || failIfExists) unlink(temp.c_str());
-  if (!placed) {
-    SetLastError(ok ? ErrorFromErrno(err) : ERROR_WRITE_FAULT);
+  if (err != 0) {
+    SetLastError(copyFailed ? ERROR_WRITE_FAULT : ErrorFromErrno(err));
     return FALSE;
   }
   SetLastError(ERROR_SUCCESS);

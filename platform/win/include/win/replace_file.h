@@ -25,6 +25,12 @@ struct ReplaceOptions {
   // The mode of a file that does not exist yet; an existing file keeps its
   // own. Files that can hold a secret stay 0600.
   mode_t newMode = 0600;
+  // The file takes newMode even when it replaces one with another mode (a
+  // copy takes its source's mode).
+  bool forceMode = false;
+  // Only creates: EEXIST when a file is there already, also when one
+  // appears while the contents are written.
+  bool createOnly = false;
 };
 
 // Writes the whole contents to the open descriptor; false on any failure.

@@ -69,3 +69,35 @@ TEST_F(PagesTest, DialogsRender) {
   });
   ui::Click(Item(device, IDC_ABOUT));
 }
+
+// A slanted watermark on a four-up sheet, drawn in every cell of the page's preview.
+TEST_F(PagesTest, WatermarkShowsInThePagePreview) {
+  ASSERT_GT(LoadWatermarks(printer_, context->szPrinterName), 0);
+  WATERMARK* first = FindWatermark(g_WatermarkIds[0]);
+  ASSERT_NE(first, nullptr);
+  first->lf.lfEscapement = 450;
+  first->lDarkness = 10;
+  ASSERT_TRUE(SaveWatermarks(printer_, context->szPrinterName));
+  Priv().wWatermark = static_cast<WORD>(g_WatermarkIds[0]);
+  Priv().w2Up4Up = pxlui::NUP_4;
+  OpenSheet();
+  HWND setup = Page(pxlui::PAGE_SETUP);
+  const std::string path = PictureDir() + "/setup_watermark.png";
+  ASSERT_TRUE(ui::RenderToPng(sheet, path.c_str()));
+  // The preview's own pixels: gray 70 inside every cell.
+  HWND preview = Item(setup, IDC_LAYOUT_PREVIEW);
+  RECT control{};
+  GetClientRect(preview, &control);
+  pxlui::LAYOUTGEOMETRY geometry{};
+  pxlui::MeasureLayout(Record(), control, &geometry);
+  HDC dc = GetDC(preview);
+  for (int i = 0; i < geometry.cells.count; ++i) {
+    const POINT o = geometry.cells.origin[i];
+    int gray = 0;
+    for (LONG y = o.y + 1; y < o.y + geometry.cells.cell.cy - 1; ++y)
+      for (LONG x = o.x + 1; x < o.x + geometry.cells.cell.cx - 1; ++x)
+        gray += (GetPixel(dc, x, y) & 0xFFFFFF) == RGB(70, 70, 70);
+    EXPECT_GT(gray, 0) << "cell " << i;
+  }
+  ReleaseDC(preview, dc);
+}

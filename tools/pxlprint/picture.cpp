@@ -340,7 +340,7 @@ bool OpenBytes(PictureReader* r, std::string* error) {
     r->bytes.end = n;
   } else {
     n = std::min(r->bytes.size, sizeof head);
-    std::memcpy(head, r->bytes.data, n);
+    if (n) std::memcpy(head, r->bytes.data, n);
   }
   if (n >= 8 && std::memcmp(head, kPngSignature, 8) == 0) return OpenPng(r, error);
   if (n >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6') return OpenPnm(r, error);

@@ -400,6 +400,26 @@ TEST_F(SetupWindow, UploadChangesExactlyTheEditedRecords) {
   EXPECT_EQ(Machine(kOneTouchAddress, 4050), oneTouchNow);
 }
 
+TEST_F(SetupWindow, AreaUploadFromAViewsTreeMenuWritesOnlyThatArea) {
+  StartMachine();
+  OpenWindow();
+  ConnectAndDownload();
+  const Bytes oneTouchBefore = Machine(kOneTouchAddress, 4050);
+  const Bytes speedDialBefore = Machine(kSpeedDialAddress, 9900);
+  const HWND list = Control(IDC_LIST);
+  ChooseView(kViewOneTouch);
+  ASSERT_TRUE(ui::SelectListItem(list, 1));
+  ASSERT_TRUE(ui::PressKeys(list, VK_DELETE));
+  ChooseView(kViewSpeedDial);
+  ASSERT_TRUE(ui::SelectListItem(list, 0));
+  ASSERT_TRUE(ui::PressKeys(list, VK_DELETE));
+  ui::OnPopupMenu([](HMENU) { return static_cast<UINT>(IDM_TREE_UPLOAD); });
+  ui::ExpectMessageBox(IDYES, "This setting data by PC overwrite to the machine's setting.\nOverwrite?");
+  ASSERT_TRUE(ui::RightClickTreeItem(Control(IDC_TREE), g_windows.views[1]));
+  EXPECT_EQ(Machine(kOneTouchAddress, 4050), oneTouchBefore);
+  EXPECT_EQ(ChangedRecords(speedDialBefore, Machine(kSpeedDialAddress, 9900), 90), std::vector<int>{1});
+}
+
 TEST_F(SetupWindow, TransferFailingMidwayShowsItsMessageAndClearsTheProgressBar) {
   StartMachine();
   OpenWindow();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "driverui_fixture.h"
@@ -197,6 +198,45 @@ TEST_F(FrontEndsTest, PrintTakesCustomSizesAndUtf8Titles) {
   int status = 0;
   Print("--paper-size 80x150", &status);
   EXPECT_EQ(status, 2);
+}
+
+// Characters the text's font lacks come from an installed font that has
+// them, on the same baseline, instead of being left out.
+TEST_F(FrontEndsTest, TextTakesMissingCharactersFromAFallbackFont) {
+  WriteFile(Path("snow.txt"), "Snow \xe2\x98\x83 man \xe6\xbc\xa2\xe5\xad\x97 end\n");
+  const std::string job = Print("--text " + Path("snow.txt"));
+  const pxldump::Job parsed = MustParse(Bytes(job.begin(), job.end()));
+  std::string font;
+  std::vector<double> cursor;
+  std::vector<std::pair<std::string, std::vector<double>>> runs;  // font of each text run, and its start
+  std::vector<double> codes;
+  for (const auto& op : parsed.ops) {
+    if (op.info->tag == pxl::Op::SetFont) font = op.Text(pxl::Attr::FontName);
+    if (op.info->tag == pxl::Op::SetCursor) cursor = op.Find(pxl::Attr::Point)->value.numbers;
+    if (op.info->tag != pxl::Op::Text) continue;
+    runs.emplace_back(font.substr(0, font.find(':')), cursor);
+    const auto* data = op.Find(pxl::Attr::TextData);
+    if (!data->value.numbers.empty()) {
+      codes.insert(codes.end(), data->value.numbers.begin(), data->value.numbers.end());
+    } else {
+      for (unsigned char ch : op.Text(pxl::Attr::TextData)) codes.push_back(ch);
+    }
+  }
+  // Every character went out, in order, from more than one font.
+  const std::vector<double> expected = {'S', 'n', 'o', 'w', ' ', 0x2603, ' ', 'm', 'a', 'n', ' ', 0x6F22, 0x5B57,
+                                        ' ', 'e', 'n', 'd'};
+  EXPECT_EQ(codes, expected);
+  ASSERT_GE(runs.size(), 3u);
+  std::set<std::string> fonts;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    fonts.insert(runs[i].first);
+    ASSERT_EQ(runs[i].second.size(), 2u);
+    EXPECT_EQ(runs[i].second[1], runs[0].second[1]) << "run " << i << " on the line's baseline";
+    if (i > 0) {
+      EXPECT_GT(runs[i].second[0], runs[i - 1].second[0]) << "run " << i;
+    }
+  }
+  EXPECT_GE(fonts.size(), 2u);
 }
 
 }  // namespace

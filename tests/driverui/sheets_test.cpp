@@ -67,6 +67,35 @@ TEST_F(SheetsTest, OkDeliversTheChangedCopies) {
   EXPECT_EQ(out.dm.dmCopies, 3);
 }
 
+// The older interface: the pages in a sheet of its own, captioned with the
+// record's device name, starting from the driver defaults.
+TEST_F(SheetsTest, AdvancedDocumentPropertiesShowsThePages) {
+  PXLDEVMODE stored = Defaults();
+  stored.dm.dmCopies = 9;
+  StoreSettings(stored);
+  // The record is copied out before the sheet shows; Cancel (0) keeps what
+  // the pages changed from reaching it.
+  PXLDEVMODE out{};
+  ui::OnDialog("Driver UI Test", [](HWND sheet) {
+    HWND copies = ui::FindControl(Page(sheet, 1), IDC_COPIES);
+    SendMessageW(copies, EM_SETSEL, 0, -1);
+    EXPECT_TRUE(ui::Type(copies, "44"));
+    EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDCANCEL)));
+  });
+  EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, const_cast<LPWSTR>(kPrinter), &out.dm, nullptr), 0);
+  ASSERT_TRUE(IsValidSettings(&out.dm));
+  EXPECT_EQ(out.dm.dmCopies, 1);
+  ui::OnDialog("Driver UI Test", [](HWND sheet) {
+    HWND copies = ui::FindControl(Page(sheet, 1), IDC_COPIES);
+    SendMessageW(copies, EM_SETSEL, 0, -1);
+    EXPECT_TRUE(ui::Type(copies, "12"));
+    EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDOK)));
+  });
+  EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, const_cast<LPWSTR>(kPrinter), &out.dm, nullptr), IDOK);
+  ASSERT_TRUE(IsValidSettings(&out.dm));
+  EXPECT_EQ(out.dm.dmCopies, 12);
+}
+
 TEST_F(SheetsTest, TheDeviceSheetNamesThePrinter) {
   std::string shown;
   ui::OnDialog("TITLE", [&](HWND sheet) {

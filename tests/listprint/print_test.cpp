@@ -268,6 +268,19 @@ TEST_F(ListPrint, TheOneTouchListNumbersEveryKeyAndShortensWideNames) {
         << cell;
 }
 
+TEST_F(ListPrint, OnlyTheCheckedListsPrint) {
+  ui::OnDialog("Select Print Items", [](HWND d) {
+    ui::Click(ui::FindControl(d, IDC_PRINT_ONE_TOUCH));
+    ui::Click(ui::FindControl(d, IDC_PRINT_SPEED_DIAL));
+    ui::Click(ui::FindControl(d, IDOK));
+  });
+  PrintOn("Lists C");  // the one print dialog: the Group list's
+  EXPECT_EQ(PrintDirectoryLists(nullptr), 1);
+  const std::vector<Drawn> texts = Texts(MustParse(ReadFileBytes(Output("Lists C"))));
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(), [](const Drawn& d) { return d.text == "Group#"; }), texts.end());
+  EXPECT_TRUE(ReadFileBytes(Output("Lists A")).empty());
+}
+
 TEST_F(ListPrint, CancellingTheChoicePrintsNothing) {
   ui::OnDialog("Select Print Items", [](HWND d) { ui::Click(ui::FindControl(d, IDCANCEL)); });
   EXPECT_EQ(PrintDirectoryLists(nullptr), 0);

@@ -174,7 +174,6 @@ void OnScroll(HWND dialog, AdjustState& state, HWND bar, int code, int thumb) {
   const int id = GetDlgCtrlID(bar);
   if (id != IDC_BRIGHTNESS_BAR && id != IDC_CONTRAST_BAR) return;
   PXLPRIVATE& priv = state.context->devmode.priv;
-  WORD& field = id == IDC_BRIGHTNESS_BAR ? priv.wBrightness : priv.wContrast;
   int position = GetScrollPos(bar, SB_CTL);
   switch (code) {
     case SB_LINELEFT: position -= 1; break;
@@ -188,8 +187,10 @@ void OnScroll(HWND dialog, AdjustState& state, HWND bar, int code, int thumb) {
   }
   position = std::clamp(position, kMinValue, kMaxValue);
   SetScrollPos(bar, SB_CTL, position, TRUE);
-  field = static_cast<WORD>(position);
-  SetDlgItemInt(dialog, id == IDC_BRIGHTNESS_BAR ? IDC_BRIGHTNESS : IDC_CONTRAST, field, FALSE);
+  // The record is packed: its fields are written by name, never through a reference.
+  if (id == IDC_BRIGHTNESS_BAR) priv.wBrightness = static_cast<WORD>(position);
+  else priv.wContrast = static_cast<WORD>(position);
+  SetDlgItemInt(dialog, id == IDC_BRIGHTNESS_BAR ? IDC_BRIGHTNESS : IDC_CONTRAST, static_cast<UINT>(position), FALSE);
   InvalidateRect(GetDlgItem(dialog, IDC_SAMPLE), nullptr, code == SB_ENDSCROLL);
 }
 

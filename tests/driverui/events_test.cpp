@@ -1,6 +1,7 @@
 // Jobs printed through a printer DC on a printer whose interface library
 // gets the document events: the user's name in the job header, and the
 // watermark text on the pages its settings select, read back with the dump.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -180,6 +181,31 @@ TEST_F(EventsTest, SizeAngleAndOffsetFollowTheRecord) {
   ASSERT_EQ(Watermarks(0).size(), 1u);
   EXPECT_EQ(Watermarks(0)[0].size, 36 * 400 / 72);
   EXPECT_NEAR(Watermarks(0)[0].angle, 45, 1);
+}
+
+// "Lucida Console" at angle 0 is drawn turned by a tenth of a degree: its
+// characters step along a line that is not quite level.
+TEST_F(EventsTest, LucidaConsoleAtAngleZeroIsTurnedATenthOfADegree) {
+  const auto yStep = [&](const char16_t* face) {
+    EditWatermark(face[0] == u'L' ? [](WATERMARK& w) {
+      std::fill(std::begin(w.lf.lfFaceName), std::end(w.lf.lfFaceName), 0);
+      std::u16string name = u"Lucida Console";
+      std::copy(name.begin(), name.end(), w.lf.lfFaceName);
+      std::u16string text = u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+      std::copy(text.begin(), text.end(), w.szText);
+    } : [](WATERMARK& w) {
+      std::u16string text = u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+      std::copy(text.begin(), text.end(), w.szText);
+    });
+    Print(Settings(0), 1);
+    for (const auto* op : Page(0)) {
+      if (op->info->tag == Op::Text && op->Text(Attr::TextData) != "body") return op->Find(Attr::YSpacingData) != nullptr;
+    }
+    ADD_FAILURE() << "no watermark";
+    return false;
+  };
+  EXPECT_FALSE(yStep(u"Tahoma"));
+  EXPECT_TRUE(yStep(u"Lucida Console"));
 }
 
 // In raster mode the page is a bitmap, and the watermark still goes out as

@@ -2,6 +2,7 @@
 // watermarks and custom paper sizes it keeps, from a terminal.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +44,11 @@ constexpr const char kUsage[] =
     "  preset-rename NAME NEW        rename a preset\n"
     "  preset-delete NAME            delete a preset\n"
     "  watermarks                    list the watermarks (at most 32)\n"
-    "  watermark-add TEXT [--size POINTS] [--angle DEGREES] [--darkness N]\n"
-    "                [--offset X,Y]  add a watermark: a text of at most 31 characters,\n"
-    "                                2 to 500 points (default 48), -180 to 180 degrees,\n"
+    "  watermark-add TEXT [--font FACE] [--size POINTS] [--angle DEGREES]\n"
+    "                [--darkness N] [--offset X,Y]\n"
+    "                                add a watermark: a text of at most 31 characters,\n"
+    "                                a face name of at most 31 characters (default\n"
+    "                                Tahoma), 2 to 500 points (default 48), -180 to 180 degrees,\n"
     "                                darkness -10 to 10, offsets from the centre in\n"
     "                                tenths of an inch, -70 to 70 (default: centred)\n"
     "  watermark-rename TEXT NEW     change a watermark's text\n"
@@ -271,12 +274,16 @@ bool ReadNumber(const char* text, long min, long max, long* out) {
 int AddWatermarkCommand(Context& c, const std::string& text, int argc, char** argv) {
   long size = 48, angle = 0, darkness = 0, dx = 0, dy = 0;
   bool offset = false;
+  std::u16string face;
   for (int i = 0; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return Usage(option + " needs a value");
     const char* value = argv[++i];
     bool ok = false;
-    if (option == "--size") ok = ReadNumber(value, 2, 500, &size);
+    if (option == "--font") {
+      face = DecodeUtf8(value);
+      ok = !face.empty() && face.size() < LF_FACESIZE;
+    } else if (option == "--size") ok = ReadNumber(value, 2, 500, &size);
     else if (option == "--angle") ok = ReadNumber(value, -180, 180, &angle);
     else if (option == "--darkness") ok = ReadNumber(value, WATERMARK_MIN_DARKNESS, WATERMARK_MAX_DARKNESS, &darkness);
     else if (option == "--offset") {
@@ -298,6 +305,10 @@ int AddWatermarkCommand(Context& c, const std::string& text, int argc, char** ar
   if (result != STORE_OK) return Fail(Refusal(result, "watermark", text, 31, MAX_WATERMARKS));
   WATERMARK* w = FindWatermark(id);
   w->lf.lfHeight = -size;
+  if (!face.empty()) {
+    std::fill(std::begin(w->lf.lfFaceName), std::end(w->lf.lfFaceName), 0);
+    std::copy(face.begin(), face.end(), w->lf.lfFaceName);
+  }
   w->lf.lfEscapement = angle * 10;
   w->lDarkness = darkness;
   w->bCentered = offset ? 0 : 1;

@@ -60,6 +60,14 @@ struct LINEATTRCACHE {
   BOOL bDashValid;    // the fields above describe what the printer has
 };
 
+// What a sheet was begun with, after a settings change or at a job's first
+// page: a later reset that changes any of it starts a new sheet.
+struct SHEETSNAPSHOT {
+  SHORT dmDefaultSource;
+  LONG lPageWidth;
+  LONG lPageHeight;
+};
+
 struct DEVDATA {
   DWORD dwSignature;             // DEVDATA_SIGNATURE
   PXLDEVMODE dm;                 // the device's settings
@@ -73,6 +81,7 @@ struct DEVDATA {
   HPALETTE hpal;
   DWORD dwPageCount;             // pages started in this job; 0 between jobs
   DWORD bSettingsChanged;        // paper source or page size changed by a reset
+  SHEETSNAPSHOT sheet;           // the sheet last begun
   FONTREC* pFontList;            // downloaded fonts (text.h)
   char szFontName[64];           // font last selected; first byte 0 forces a resend
   double dCharSize;

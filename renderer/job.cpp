@@ -23,10 +23,6 @@ constexpr BYTE kColorSpaceGray = 1;
 constexpr BYTE kRopPatternCopy = 240;
 constexpr LONG kMarginOffset = 100;
 
-// The sheet last begun after a settings change (or at a job's first page);
-// a later reset is measured against it.
-DEVDATA g_pageSnapshot;
-
 struct MapEntry {
   LONG from;
   BYTE to;
@@ -96,10 +92,11 @@ void DrawNupBorder(DEVDATA* pdev) {
   EmitRectangle(pdev, RECTL{0, 0, pdev->lPageWidth - 1, pdev->lPageHeight - 1});
 }
 
-// Whether a reset since the last snapshot changed what a sheet is made of.
+// Whether a reset since the sheet was begun changed what a sheet is made of.
 bool SheetSettingsDiffer(const DEVDATA* pdev) {
-  return g_pageSnapshot.dm.dm.dmDefaultSource != pdev->dm.dm.dmDefaultSource ||
-         g_pageSnapshot.lPageWidth != pdev->lPageWidth || g_pageSnapshot.lPageHeight != pdev->lPageHeight;
+  const SHEETSNAPSHOT& sheet = pdev->sheet;
+  return sheet.dmDefaultSource != pdev->dm.dm.dmDefaultSource || sheet.lPageWidth != pdev->lPageWidth ||
+         sheet.lPageHeight != pdev->lPageHeight;
 }
 
 }  // namespace
@@ -147,7 +144,7 @@ extern "C" BOOL DrvStartPage(SURFOBJ* pso) {
   const bool slotBeyondSheet = pdev->dwNupSlot >= PagesPerSheet(pdev);
   if (first || slotBeyondSheet || (pdev->bSettingsChanged && SheetSettingsDiffer(pdev))) {
     if (!first && pdev->dwNupSlot > 0) EmitEndPage(pdev, PageCopies(pdev));
-    std::memcpy(&g_pageSnapshot, pdev, sizeof g_pageSnapshot);
+    pdev->sheet = SHEETSNAPSHOT{pdev->dm.dm.dmDefaultSource, pdev->lPageWidth, pdev->lPageHeight};
     pdev->dwNupSlot = 0;
     pdev->bSettingsChanged = 0;
   }

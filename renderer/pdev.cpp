@@ -210,6 +210,7 @@ extern "C" BOOL DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   if (!IsValidDevData(oldDev) || !IsValidDevData(newDev)) return TRUE;
   newDev->dwPageCount = oldDev->dwPageCount;
   newDev->dwNupSlot = oldDev->dwNupSlot;
+  newDev->sheet = oldDev->sheet;
   std::memcpy(newDev->szDocName, oldDev->szDocName, sizeof newDev->szDocName);
   if (oldDev->szUserName[0]) std::memcpy(newDev->szUserName, oldDev->szUserName, sizeof newDev->szUserName);
   TakeOverFonts(oldDev, newDev);

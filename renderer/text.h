@@ -65,12 +65,11 @@ struct TEXTCALL {
   POINTL ptlDir;          // bitmap way: one pass's step along the text
   ULONG cPending;
   POINTL ptlFirst;        // origin of the first pending character
+  // The pending characters: codes and the advance to the next one.
+  WORD awCodes[TEXT_BATCH_MAX];
+  SHORT asDx[TEXT_BATCH_MAX];
+  SHORT asDy[TEXT_BATCH_MAX];
 };
-
-// The module-wide working arrays.
-extern WORD g_awTextCodes[TEXT_BATCH_MAX];
-extern SHORT g_asTextDx[TEXT_BATCH_MAX];
-extern SHORT g_asTextDy[TEXT_BATCH_MAX];
 
 // Font records (fonts.cpp).
 // The record of `key` for the way asked, or a new zero-filled one chained at

@@ -9,10 +9,7 @@ constexpr WORD kSymbolSetTrueType = 2;
 
 }  // namespace
 
-WORD g_awTextCodes[TEXT_BATCH_MAX];
-SHORT g_asTextDx[TEXT_BATCH_MAX];
-SHORT g_asTextDy[TEXT_BATCH_MAX];
-static_assert(sizeof g_awTextCodes + sizeof g_asTextDx + sizeof g_asTextDy == 8196);
+static_assert(sizeof TEXTCALL::awCodes + sizeof TEXTCALL::asDx + sizeof TEXTCALL::asDy == 8196);
 
 void DumpTextBuffer(TEXTCALL* tc, BOOL allPasses) {
   if (tc->cPending == 0 || !tc->pCurrent) return;
@@ -27,7 +24,7 @@ void DumpTextBuffer(TEXTCALL* tc, BOOL allPasses) {
     EmitNewPath(pdev);
     // Text off the printer's coordinate range would land at the wrong place.
     if (EmitSetCursor(pdev, tc->ptlFirst.x, tc->ptlFirst.y))
-      EmitText(pdev, tc->cPending, g_awTextCodes, g_asTextDx, g_asTextDy);
+      EmitText(pdev, tc->cPending, tc->awCodes, tc->asDx, tc->asDy);
   } else {
     EmitSetFont(pdev, pfr->abName, pfr->cbName, tc->dCharSize, kSymbolSetBitmap);
     EmitSetCharAngle(pdev, 0);
@@ -41,7 +38,7 @@ void DumpTextBuffer(TEXTCALL* tc, BOOL allPasses) {
     for (LONG pass = 0; pass < passes; ++pass) {
       EmitNewPath(pdev);
       if (EmitSetCursor(pdev, tc->ptlFirst.x + pass * tc->ptlDir.x, tc->ptlFirst.y + pass * tc->ptlDir.y))
-        EmitText(pdev, tc->cPending, g_awTextCodes, g_asTextDx, g_asTextDy);
+        EmitText(pdev, tc->cPending, tc->awCodes, tc->asDx, tc->asDy);
     }
   }
   tc->cPending = 0;

@@ -201,8 +201,8 @@ void WalkCharacters(TEXTCALL* tc, STROBJ* pstro, const WCHAR* face, ULONG cchFac
       if (!kept) {
         // A lost character leaves a gap: the previous one advances over it.
         if (tc->cPending > 0) {
-          g_asTextDx[tc->cPending - 1] = Clamp16(g_asTextDx[tc->cPending - 1] + dx);
-          g_asTextDy[tc->cPending - 1] = Clamp16(g_asTextDy[tc->cPending - 1] + dy);
+          tc->asDx[tc->cPending - 1] = Clamp16(tc->asDx[tc->cPending - 1] + dx);
+          tc->asDy[tc->cPending - 1] = Clamp16(tc->asDy[tc->cPending - 1] + dy);
         }
         continue;
       }
@@ -211,9 +211,9 @@ void WalkCharacters(TEXTCALL* tc, STROBJ* pstro, const WCHAR* face, ULONG cchFac
         DumpTextBuffer(tc, TRUE);
       }
       if (tc->cPending == 0) tc->ptlFirst = gp.ptl;
-      g_awTextCodes[tc->cPending] = code;
-      g_asTextDx[tc->cPending] = Clamp16(dx);
-      g_asTextDy[tc->cPending] = Clamp16(dy);
+      tc->awCodes[tc->cPending] = code;
+      tc->asDx[tc->cPending] = Clamp16(dx);
+      tc->asDy[tc->cPending] = Clamp16(dy);
       ++tc->cPending;
     }
     CloseChar(tc);

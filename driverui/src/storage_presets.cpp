@@ -125,7 +125,7 @@ DWORD NewPresetId(HANDLE printer, LPCWSTR printerName) {
 
 DWORD FindPreset(HANDLE printer, LPCWSTR name) {
   if (name == nullptr) return 0;
-  static PRESETENTRY list[MAX_PRESETS];
+  PRESETENTRY list[MAX_PRESETS];
   const int count = ListPresets(printer, list);
   for (int i = 0; i < count; ++i) {
     if (SameText(list[i].szName, name)) return list[i].dwId;

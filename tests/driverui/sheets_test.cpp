@@ -96,6 +96,13 @@ TEST_F(SheetsTest, AdvancedDocumentPropertiesShowsThePages) {
   EXPECT_EQ(out.dm.dmCopies, 12);
 }
 
+// The older device-properties call answers TRUE whatever its empty sheet does.
+TEST_F(SheetsTest, PrinterPropertiesAnswersTrue) {
+  EXPECT_TRUE(PrinterProperties(nullptr, printer_));
+  AddTestPrinter(Path("missing.dat"));
+  EXPECT_TRUE(PrinterProperties(nullptr, printer_));
+}
+
 TEST_F(SheetsTest, TheDeviceSheetNamesThePrinter) {
   std::string shown;
   ui::OnDialog("TITLE", [&](HWND sheet) {

@@ -1,7 +1,6 @@
 // The job: device, surface, document, pages, end of document, as the engine
 // calls the driver for an application's print job.
 #include "printjob.h"
-#include "textdoc.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "gdi/printdc.h"
 #include "printsettings/settings.h"
 #include "spool/winspool.h"
+#include "textdoc.h"
 #include "win/error.h"
 #include "win/replace_file.h"
 
@@ -62,7 +62,6 @@ std::string WriteFailure(const Request& request, const std::string& target) {
   }
   return Describe(("cannot write the job to " + target).c_str());
 }
-
 
 struct Session {
   mfp::ddi::Driver* driver = nullptr;

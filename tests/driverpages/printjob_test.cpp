@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "preview.h"
 #include "spool/printerstore.h"
 #include "spool/printui.h"
 #include "spool/winspool.h"
@@ -25,9 +26,8 @@ std::string PrintBlankPage(const std::string& printer, const std::string& output
 
 bool Has(const std::string& job, const std::string& line) { return job.find(line) != std::string::npos; }
 
-}  // namespace
-
-TEST_F(PagesTest, SheetSettingsReachThePrintedJob) {
+// A printer with the driver, its interface library and its data file, as pxlprint sets one up.
+HANDLE AddOfficePrinter() {
   const std::string bin = MFP_BIN_DIR;
   mfp::spool::PrinterSetup setup;
   setup.name = u"Office";
@@ -36,11 +36,20 @@ TEST_F(PagesTest, SheetSettingsReachThePrintedJob) {
   setup.driverPath = mfptest::Widen(bin + "/libpxlrend.so");
   setup.configFile = mfptest::Widen(bin + "/libpxlui.so");
   setup.dataFile = mfptest::Widen(bin + "/pxlui.dat");
-  ASSERT_TRUE(mfp::spool::AddPrinter(setup));
+  EXPECT_TRUE(mfp::spool::AddPrinter(setup));
   HANDLE office = nullptr;
   std::u16string name = u"Office";
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER};
-  ASSERT_TRUE(OpenPrinterW(name.data(), &office, &access));
+  EXPECT_TRUE(OpenPrinterW(name.data(), &office, &access));
+  return office;
+}
+
+}  // namespace
+
+TEST_F(PagesTest, SheetSettingsReachThePrintedJob) {
+  HANDLE office = AddOfficePrinter();
+  ASSERT_NE(office, nullptr);
+  std::u16string name = u"Office";
 
   const std::string before = PrintBlankPage("Office", std::string(std::getenv("MFP_WINDIR")) + "/before.prn");
   EXPECT_TRUE(Has(before, "@PJL SET ECONOMODE=OFF"));
@@ -77,4 +86,32 @@ TEST_F(PagesTest, SheetSettingsReachThePrintedJob) {
   EXPECT_TRUE(Has(after, "@PJL SET COPIES=3"));
   EXPECT_NE(after.substr(after.find("@PJL SET MEDIASOURCE=")).substr(0, 40),
             before.substr(before.find("@PJL SET MEDIASOURCE=")).substr(0, 40));
+}
+
+// One job's sheet starts from the job's own record and returns what OK leaves.
+TEST_F(PagesTest, JobSheetStartsFromTheJobsRecord) {
+  PXLDEVMODE job = context->devmode;
+  job.dm.dmCopies = 7;
+  job.priv.w2Up4Up = pxlui::NUP_4;
+  HANDLE office = AddOfficePrinter();
+  ASSERT_NE(office, nullptr);
+  std::u16string name = u"Office";
+  std::string shownCopies;
+  ui::OnDialog("Office Properties",
+               [&shownCopies](HWND sheet) {
+                 PropSheet_SetCurSel(sheet, nullptr, pxlui::PAGE_PAPER);
+                 HWND paper = PropSheet_GetCurrentPageHwnd(sheet);
+                 shownCopies = ui::Text(GetDlgItem(paper, IDC_COPIES));
+                 ui::Click(GetDlgItem(paper, IDC_LANDSCAPE));
+                 ui::Click(GetDlgItem(sheet, IDOK));
+               });
+  PXLDEVMODE chosen{};
+  EXPECT_EQ(DocumentPropertiesW(nullptr, office, name.data(), &chosen.dm, &job.dm,
+                                DM_IN_BUFFER | DM_OUT_BUFFER | DM_PROMPT),
+            IDOK);
+  ClosePrinter(office);
+  EXPECT_EQ(shownCopies, "7");
+  EXPECT_EQ(chosen.dm.dmCopies, 7);
+  EXPECT_EQ(chosen.priv.w2Up4Up, pxlui::NUP_4);
+  EXPECT_EQ(chosen.dm.dmOrientation, 2);
 }

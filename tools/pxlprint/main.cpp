@@ -10,6 +10,7 @@
 #include "printjob.h"
 #include "spool/jobs.h"
 #include "spool/winspool.h"
+#include "user/display.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ int Run(int argc, char** argv) {
   if (request.help) {
     std::fputs(pxlprint::HelpText().c_str(), stdout);
     return 0;
+  }
+  if (request.properties && !mfp::ui::UseDesktopDisplay()) {
+    std::fprintf(stderr, "pxlprint: --properties needs a desktop display (DISPLAY or WAYLAND_DISPLAY) to show the "
+                         "property sheet on\n");
+    return 1;
   }
   mfp::spool::SetJobSocketTimeout(static_cast<DWORD>(request.timeout));
   const std::string driverPath = DriverPath();

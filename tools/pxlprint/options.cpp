@@ -104,6 +104,9 @@ constexpr std::array kOptions = {
                "TrueType text as bitmap characters or as TrueType outlines (N-up and scaled pages use outlines)"},
     OptionSpec{"brightness", 0, Field::Brightness, {}, 1, 100, "N", "brightness, 1 to 100 (50 unchanged)"},
     OptionSpec{"contrast", 0, Field::Contrast, {}, 1, 100, "N", "contrast, 1 to 100 (50 unchanged)"},
+    OptionSpec{"properties", 0, Field::Properties, {}, 0, 0, "",
+               "show the document property sheet on the desktop display, starting from the settings the other "
+               "options chose, and print with what OK returns (Cancel prints nothing)"},
 };
 
 const OptionSpec* FindLong(std::string_view name) {
@@ -210,6 +213,7 @@ bool ParseOptions(int argc, char** argv, Request* request, std::string* error) {
     if (o->argName.empty()) {
       if (o->field == Field::Help) request->help = true;
       if (o->field == Field::TestPage) request->testPage = true;
+      if (o->field == Field::Properties) request->properties = true;
       if (hasInline) {
         *error = "--" + std::string(o->longName) + " takes no value";
         return false;

@@ -15,7 +15,7 @@ enum class Field {
   Printer, Output, Timeout, Pages, DocName, Help, TestPage, Image, Text, Font, FontSize, Margins,
   Paper, Orientation, Copies, Collate, Nup, NupOrder, Border, Scale, FitTo, Source,
   FrontCover, BackCover, CoverTray, TonerSave, RenderMode, TextMode, Brightness, Contrast,
-  Preset, Watermark, PaperSize,
+  Preset, Watermark, PaperSize, Properties,
 };
 
 struct Setting {
@@ -44,6 +44,7 @@ struct Request {
   long paperWidth = 0;
   long paperLength = 0;
   std::vector<Setting> settings;  // in command-line order
+  bool properties = false;        // the document property sheet chooses the job's settings last
 };
 
 // Parses the arguments after the program name. FALSE with `error` set when

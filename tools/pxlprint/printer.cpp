@@ -166,6 +166,10 @@ bool ResolveSettings(const Request& request, HANDLE printer, const std::u16strin
                                            DM_OUT_BUFFER) == IDOK &&
                        IsValidSettings(&start.dm);
   if (!library) {
+    if (request.properties) {
+      *error = "the printer has no interface library (configuration file), so it has no property sheet";
+      return false;
+    }
     if (!request.preset.empty() || !request.watermark.empty() || request.paperSizeGiven) {
       *error = "the printer has no interface library (configuration file), so it keeps no presets, watermarks "
                "or custom paper sizes";
@@ -218,6 +222,21 @@ bool ResolveSettings(const Request& request, HANDLE printer, const std::u16strin
       !IsValidSettings(&merged.dm)) {
     *error = "the printer's interface library refused the settings";
     return false;
+  }
+  if (request.properties) {
+    // The person at the sheet has the last word on this job's settings.
+    PXLDEVMODE chosen{};
+    const LONG answer = DocumentPropertiesW(nullptr, printer, printerName.data(), &chosen.dm, &merged.dm,
+                                            DM_IN_BUFFER | DM_OUT_BUFFER | DM_PROMPT);
+    if (answer == IDCANCEL) {
+      *error = "the property sheet was cancelled; nothing was printed";
+      return false;
+    }
+    if (answer != IDOK || !IsValidSettings(&chosen.dm)) {
+      *error = "the printer's interface library could not show its property sheet";
+      return false;
+    }
+    merged = chosen;
   }
   *record = merged;
   return true;

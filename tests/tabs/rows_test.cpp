@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ids.h"
+#include "picture.h"
 #include "user/automation.h"
 #include "user/commctrl.h"
 #include "user/user.h"
@@ -206,6 +209,20 @@ TEST_F(RowsTest, ASingleRowThatOverflowsScrollsWithArrows) {
   MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&box), 2);
   EXPECT_EQ(box.right, kControlWidth);
   EXPECT_LE(box.bottom, Bottom(tab));
+  const std::string path = (std::filesystem::temp_directory_path() / "tabs_scrolled_row.png").string();
+  ASSERT_TRUE(ui::RenderToPng(tab, path.c_str()));
+  {
+    // The arrows show over the third tab, which runs on beneath them: its
+    // label's end is hidden, the arrows' glyphs drawn.
+    Picture picture(path);
+    ASSERT_TRUE(picture.Ok());
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(picture.Count(box, text), 0);
+    const RECT c = ItemRect(tab, 2);
+    EXPECT_GT(picture.Count(RECT{c.left, c.top, box.left, c.bottom}, text), 0);
+    EXPECT_GT(c.right, box.left);
+  }
+  if (!std::getenv("MFP_KEEP_PICTURES")) std::filesystem::remove(path);
   // What lies under the arrows is not a tab to click.
   EXPECT_EQ(HitAt(tab, POINT{box.left + 2, ItemRect(tab, 0).top + 2}), -1);
 

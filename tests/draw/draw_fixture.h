@@ -9,6 +9,7 @@
 #include "ddi/host.h"
 #include "ddi/objects.h"
 #include "printsettings/pxldevmode.h"
+#include "pxl_pages.h"
 #include "pxl_support.h"
 #include "settings_record.h"
 
@@ -17,8 +18,6 @@ inline PXLDEVMODE DrawRecord(WORD renderMode) {
   dm.priv.wRenderMode = renderMode;
   return dm;
 }
-
-using Ops = std::vector<const pxldump::Operator*>;
 
 class DrawTest : public PrinterFixture {
  protected:
@@ -69,26 +68,8 @@ class DrawTest : public PrinterFixture {
 
   // The operators of page `n` (0-based), after its BeginPage and state setup
   // up to its EndPage.
-  Ops Page(std::size_t n) const {
-    Ops out;
-    std::size_t page = 0;
-    bool in = false;
-    for (const auto& op : job_.ops) {
-      if (op.info->tag == pxl::Op::BeginPage) {
-        in = page++ == n;
-        continue;
-      }
-      if (op.info->tag == pxl::Op::EndPage) in = false;
-      if (in) out.push_back(&op);
-    }
-    return out;
-  }
-  static Ops Only(const Ops& ops, pxl::Op code) {
-    Ops out;
-    for (const auto* op : ops)
-      if (op->info->tag == code) out.push_back(op);
-    return out;
-  }
+  Ops Page(std::size_t n) const { return PageOps(job_, n); }
+  static Ops Only(const Ops& ops, pxl::Op code) { return OnlyOps(ops, code); }
   std::vector<uint8_t> Data(const pxldump::Operator* op) const {
     return std::vector<uint8_t>(bytes_.begin() + op->dataOffset, bytes_.begin() + op->dataOffset + op->dataSize);
   }

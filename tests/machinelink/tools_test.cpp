@@ -14,28 +14,17 @@
 #include <string>
 
 #include "peer.h"
+#include "run_tool.h"
 #include "sim.h"
 #include "textbar.h"
 #include "win/windir.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;  // standard output and standard error together
-};
+using RunResult = mfptest::ToolRun;
 
 RunResult RunTool(const std::string& arguments) {
-  const std::string command = std::string(MFP_BIN_DIR) + "/mfpctl " + arguments + " 2>&1";
-  RunResult result{-1, ""};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
+  return mfptest::RunCommand(std::string(MFP_BIN_DIR) + "/mfpctl " + arguments);
 }
 
 std::string ReadWhole(const std::string& path) {

@@ -55,38 +55,12 @@ class PrintDcTest : public ::testing::Test {
   }
 
   // The operators between BeginPage and EndPage of page `n` (0-based).
-  Ops Page(std::size_t n) const {
-    Ops out;
-    std::size_t page = 0;
-    bool in = false;
-    for (const auto& op : job_.ops) {
-      if (op.info->tag == pxl::Op::BeginPage) {
-        in = page++ == n;
-        continue;
-      }
-      if (op.info->tag == pxl::Op::EndPage) in = false;
-      if (in) out.push_back(&op);
-    }
-    return out;
-  }
-  static Ops Only(const Ops& ops, pxl::Op code) {
-    Ops out;
-    for (const auto* op : ops)
-      if (op->info->tag == code) out.push_back(op);
-    return out;
-  }
+  Ops Page(std::size_t n) const { return PageOps(job_, n); }
+  static Ops Only(const Ops& ops, pxl::Op code) { return OnlyOps(ops, code); }
   // The number of pages of the job.
-  std::size_t PageCount() const {
-    std::size_t n = 0;
-    for (const auto& op : job_.ops) n += op.info->tag == pxl::Op::BeginPage ? 1 : 0;
-    return n;
-  }
+  std::size_t PageCount() const { return CountPages(job_); }
   // The operator names of `ops`, as one text.
-  static std::string Names(const Ops& ops) {
-    std::string s;
-    for (const auto* op : ops) s += std::string(s.empty() ? "" : " ") + std::string(op->info->name);
-    return s;
-  }
+  static std::string Names(const Ops& ops) { return OpNames(ops); }
 
   static constexpr const char16_t* kPrinter = u"Printer DC Test";
   HDC hdc_ = nullptr;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "run_tool.h"
 #include "scan_side.h"
 #include "sim.h"
 
@@ -92,15 +93,10 @@ class SaneTest : public ::testing::Test {
   // exit code and its standard error and output in `text`.
   int Run(const std::string& command, std::string* text, const std::string& configDir = "") {
     const std::string line = std::string(kPreload) + "SANE_CONFIG_DIR='" + (configDir.empty() ? conf : configDir) +
-                             "' LD_LIBRARY_PATH='" MFP_BIN_DIR "' timeout 120 " + command + " 2>&1";
-    std::FILE* p = popen(line.c_str(), "r");
-    if (!p) return -1;
-    text->clear();
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text->append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                             "' LD_LIBRARY_PATH='" MFP_BIN_DIR "' timeout 120 " + command;
+    mfptest::ToolRun run = mfptest::RunCommand(line);
+    *text = std::move(run.output);
+    return run.status;
   }
 
   std::string dir;

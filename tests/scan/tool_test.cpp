@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "run_tool.h"
 #include "scan_side.h"
 #include "sim.h"
 
@@ -19,16 +20,10 @@ const std::string kTool = MFP_BIN_DIR "/mfpscanctl";
 // Runs the tool with `args`, COM2 played by `device`; returns the exit code
 // and the output in `text`.
 int RunTool(const std::string& args, const std::string& device, std::string* text) {
-  const std::string command = "MFP_COM1=/nonexistent MFP_COM3=/nonexistent MFP_COM4=/nonexistent MFP_COM2=" +
-                              device + " " + kTool + " " + args + " 2>&1";
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  text->clear();
-  char buffer[512];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text->append(buffer, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  mfptest::ToolRun run = mfptest::RunCommand(
+      "MFP_COM1=/nonexistent MFP_COM3=/nonexistent MFP_COM4=/nonexistent MFP_COM2=" + device + " " + kTool + " " + args);
+  *text = std::move(run.output);
+  return run.status;
 }
 
 std::string TempPath(const char* name) { return std::string(std::getenv("MFP_WINDIR")) + "/" + name; }
@@ -104,18 +99,13 @@ TEST_F(ScanTool, AFullDiskLeavesThePreviousFileAndFails) {
   for (const char* name : {"full.pbm", "full.png", "full.tif"}) {
     const std::string path = TempPath(name);
     std::ofstream(path) << "previous scan";
-    std::string text;
     const std::string limited = "trap '' XFSZ; ulimit -f 2; MFP_COM1=/nonexistent MFP_COM3=/nonexistent "
                                 "MFP_COM4=/nonexistent MFP_COM2=" + SimDevicePath(sim_) + " " + kTool +
-                                " --no-progress --resolution 300x300 " + path + " 2>&1";
-    std::FILE* p = popen(limited.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status)) << name << text;
-    EXPECT_EQ(WEXITSTATUS(status), 3) << name << text;
+                                " --no-progress --resolution 300x300 " + path;
+    const mfptest::ToolRun run = mfptest::RunCommand(limited);
+    const std::string& text = run.output;
+    ASSERT_NE(run.status, -1) << name << text;
+    EXPECT_EQ(run.status, 3) << name << text;
     EXPECT_NE(text.find("cannot write " + path), std::string::npos) << text;
     std::ifstream in(path);
     const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "image.h"
+#include "run_tool.h"
 #include "setupdata/datafile.h"
 #include "setupdata/machine_info.h"
 #include "setuplink/tables.h"
@@ -23,22 +24,10 @@
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string output;  // standard output and standard error together
-};
+using mfptest::ToolRun;
 
 ToolRun RunTool(const std::string& arguments) {
-  const std::string command = std::string(MFP_BIN_DIR) + "/mfpset " + arguments + " 2>&1";
-  ToolRun run{-1, {}};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t got;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return mfptest::RunCommand(std::string(MFP_BIN_DIR) + "/mfpset " + arguments);
 }
 
 std::vector<BYTE> FileBytes(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "run_tool.h"
 #include "sim.h"
 #include "win/windir.h"
 
@@ -18,10 +19,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-struct RunResult {
-  int status;
-  std::string output;  // standard output and standard error together
-};
+using RunResult = mfptest::ToolRun;
 
 constexpr DWORD kOneTouchAddress = 0xC01100;
 constexpr DWORD kSpeedDialAddress = 0xC020D2;
@@ -46,17 +44,8 @@ class DirectoryTool : public ::testing::Test {
   }
   // Runs mfpdir with a backup file of this test's own.
   RunResult Run(const std::string& arguments) {
-    const std::string command =
-        std::string(MFP_BIN_DIR) + "/mfpdir --backup " + folder_ + "/KORDARIMO.BAK " + arguments + " 2>&1";
-    RunResult result{-1, ""};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
+    return mfptest::RunCommand(std::string(MFP_BIN_DIR) + "/mfpdir --backup " + folder_ + "/KORDARIMO.BAK " +
+                               arguments);
   }
   std::string Device() { return "--port COM1 --device " + SimDevicePath(sim_); }
   Bytes Machine(DWORD address, DWORD length) {

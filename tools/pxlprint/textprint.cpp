@@ -133,13 +133,14 @@ bool FaceName(const std::string& font, std::u16string* face, std::string* error)
 
 // ---- Characters the font lacks ----
 
-// The characters of the pages that print something.
+// The characters of the pages that print something. The replacement
+// character that stands for undecodable bytes is left to the document's font.
 std::set<char16_t> PrintedCharacters(const std::vector<std::vector<std::u16string>>& pages) {
   std::set<char16_t> used;
   for (const auto& page : pages)
     for (const std::u16string& line : page)
       for (char16_t c : line)
-        if (c >= 0x20 && !IsBlank(c) && !(c >= 0xD800 && c <= 0xDFFF)) used.insert(c);
+        if (c >= 0x20 && !IsBlank(c) && !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFD) used.insert(c);
   return used;
 }
 

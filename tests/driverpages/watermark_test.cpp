@@ -112,3 +112,29 @@ TEST_F(PagesTest, WatermarkEditorCancelKeepsPrinterData) {
   EXPECT_EQ(LoadWatermarks(printer_, context->szPrinterName), before);
   EXPECT_EQ(static_cast<int>(ui::Items(Item(setup, IDC_WATERMARK)).size()), before + 1);
 }
+
+// The font dialog starts from the record's font in screen pixels and the
+// chosen size comes back in points.
+TEST_F(PagesTest, WatermarkFontComesBackInPoints) {
+  OpenSheet();
+  HWND setup = Page(pxlui::PAGE_SETUP);
+  DWORD id = 0;
+  std::string face;
+  ui::OnDialog("Watermarks", [&](HWND dialog) {
+    ui::SelectRow(GetDlgItem(dialog, IDC_WM_LIST), 1);
+    id = Priv().wWatermark;
+    ui::OnDialog("Watermark Font", [&face](HWND font) {
+      EXPECT_EQ(ui::Text(GetDlgItem(font, IDC_FONT_SIZE)), "48");
+      face = ui::Text(GetDlgItem(font, IDC_FONT_NAME));
+      EXPECT_TRUE(ui::Choose(GetDlgItem(font, IDC_FONT_SIZE), "72"));
+      ui::Click(GetDlgItem(font, IDOK));
+    });
+    ui::Click(GetDlgItem(dialog, IDC_WM_FONT));
+    ui::Click(GetDlgItem(dialog, IDOK));
+  });
+  ASSERT_TRUE(ui::Click(Item(setup, IDC_WATERMARK_EDIT)));
+  WATERMARK stored{};
+  ASSERT_TRUE(ReadWatermark(printer_, id, &stored));
+  EXPECT_EQ(stored.lf.lfHeight, -72);
+  EXPECT_EQ(Narrow(stored.lf.lfFaceName), face);
+}

@@ -4,7 +4,12 @@
 // WM_NOTIFY: TCN_SELCHANGING first (a non-zero answer keeps the old tab),
 // then TCN_SELCHANGE.
 //
-// Tabs are laid out on one line; labels show the text only (no images).
+// Tabs lie on one line; when they do not fit, an up-down control at the
+// right end scrolls them. With TCS_MULTILINE they wrap into rows instead
+// (stretched to the full width unless TCS_RAGGEDRIGHT), and the row of the
+// selected tab is always the one next to the display area. Tabs are always
+// on top (TCS_BOTTOM, TCS_VERTICAL and TCS_SCROLLOPPOSITE are ignored);
+// labels show the text only (no images).
 #pragma once
 
 #include <string>

@@ -25,8 +25,7 @@ void SetupWindow::SetUp() {
   static HMODULE module = LoadLibraryA(MFP_BIN_DIR "/mfpsetup.res");
   resources_ = module;
   ASSERT_NE(resources_, nullptr);
-  SetSetupResources(resources_);
-  SetAppModules(resources_, resources_);
+  SetProgramResources(resources_, resources_);
   folder_ = mfp::WindowsRoot() + "/setup-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   ASSERT_TRUE(mfp::MakeDirs(folder_));
   SetBackupFilePath((folder_ + "/KORDARIMO.BAK").c_str());
@@ -47,6 +46,7 @@ void SetupWindow::TearDown() {
   SetLocalDateFunction(nullptr);
   SetBackupFilePath(nullptr);
   SetFileDialogFunction(nullptr);
+  g_appHooks = kProgramHooks;
 }
 
 void SetupWindow::StartMachine() {

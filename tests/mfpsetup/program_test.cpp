@@ -163,7 +163,7 @@ TEST_F(SetupWindow, MachineMenuCommandsOpenTheirWindowsOnlyWithData) {
   ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_TOTAL_COUNTER));
   ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_CONFIGURATION));
   EXPECT_EQ(g_calls, (std::vector<std::string>{"sheet view 0", "print", "counter", "status"}));
-  g_appHooks = AppHooks{};
+  g_appHooks = kProgramHooks;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "listprint/listprint.h"
 #include "mainwin_ids.h"
+#include "settingsui/settingsui.h"
 #include "setupapp/app.h"
 #include "setupdata/machine_info.h"
 #include "setupdir/edit.h"
@@ -13,7 +15,8 @@
 #include "setupdoc/setupdoc.h"
 #include "win/module.h"
 
-AppHooks g_appHooks{};
+const AppHooks kProgramHooks{nullptr, PrintDirectoryLists, ShowUtilitySetting, ShowTotalCounter, ShowMachineStatus};
+AppHooks g_appHooks = kProgramHooks;
 
 namespace {
 

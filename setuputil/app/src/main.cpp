@@ -5,10 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "listprint/listprint.h"
 #include "setupapp/app.h"
 #include "setupdata/document.h"
-#include "settingsui/settingsui.h"
+#include "win/module.h"
 #include "user/automation.h"
 #include "user/display.h"
 
@@ -26,7 +25,9 @@ int Usage(FILE* out) {
       "  --backup PATH              keep the backup data file at PATH instead of\n"
       "                             KORDARIMO.BAK beside the program\n"
       "  --png FOLDER               without a desktop: render the main window to\n"
-      "                             FOLDER/mfpsetup.png and exit\n",
+      "                             FOLDER/mfpsetup.png and exit (without --backup the\n"
+      "                             backup is the user's, in $XDG_DATA_HOME/mfpsetup or\n"
+      "                             ~/.local/share/mfpsetup, never beside the program)\n",
       out);
   return out == stdout ? 0 : 2;
 }
@@ -36,6 +37,7 @@ int Usage(FILE* out) {
 int main(int argc, char** argv) {
   std::string device;
   std::string pngFolder;
+  bool backupGiven = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (!std::strcmp(arg, "--help")) return Usage(stdout);
@@ -43,19 +45,32 @@ int main(int argc, char** argv) {
       device = argv[++i];
     } else if (!std::strcmp(arg, "--backup") && i + 1 < argc) {
       SetBackupFilePath(argv[++i]);
+      backupGiven = true;
     } else if (!std::strcmp(arg, "--png") && i + 1 < argc) {
       pngFolder = argv[++i];
     } else {
       return Usage(stderr);
     }
   }
-  g_appHooks = AppHooks{SetSettingsUiResources, PrintDirectoryLists, ShowUtilitySetting, ShowTotalCounter, ShowMachineStatus};
   // The port is chosen in the Machine Information dialog: every one of them
   // reaches the device.
   if (!device.empty())
     for (const char* port : {"MFP_COM1", "MFP_COM2", "MFP_COM3", "MFP_COM4"}) setenv(port, device.c_str(), 1);
   if (!pngFolder.empty()) {
     mfp::ui::SetMode(mfp::ui::Mode::kHeadless);
+    // A picture is taken from a build or a script, whose program folder is
+    // no user's: the backup it reads and writes at its end is the user's
+    // own, as for an installed program, never a file beside the program.
+    if (!backupGiven) {
+      char program[1024];
+      const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+      std::string folder(program, length < sizeof program ? length : 0);
+      const size_t slash = folder.find_last_of('/');
+      folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+      char backup[1024];
+      BackupFilePathIn(folder.c_str(), false, backup, sizeof backup);
+      SetBackupFilePath(backup);
+    }
     const std::string path = pngFolder + "/mfpsetup.png";
     if (RenderSetupUtility(path.c_str()) != 0) {
       std::fprintf(stderr, "mfpsetup: cannot render the main window to %s\n", path.c_str());

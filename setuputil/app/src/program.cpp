@@ -9,6 +9,7 @@
 
 #include "setupapp/app.h"
 #include "setupdir/texts.h"
+#include "settingsui/settingsui.h"
 #include "setupdoc/setupdoc.h"
 #include "user/automation.h"
 #include "win/com.h"
@@ -39,6 +40,13 @@ int AskForFile(HWND owner, char* path, FileDialogMode mode, LPCSTR title, LPCSTR
 }
 
 }  // namespace
+
+void SetProgramResources(HINSTANCE executable, HINSTANCE resources) {
+  SetSetupResources(resources);
+  SetSettingsUiResources(resources);
+  SetAppModules(executable, resources);
+  if (g_appHooks.resourcesChosen) g_appHooks.resourcesChosen(resources);
+}
 
 namespace {
 
@@ -115,9 +123,7 @@ bool StartProgram() {
     CloseHandle(file);
     if (HINSTANCE loaded = LoadLibraryA(library.c_str())) resources = g_loadedLibrary = loaded;
   }
-  SetSetupResources(resources);
-  SetAppModules(executable, resources);
-  if (g_appHooks.resourcesChosen) g_appHooks.resourcesChosen(resources);
+  SetProgramResources(executable, resources);
   SetFileDialogFunction(AskForFile);
   if (!RegisterMainClass()) {
     ReleaseInstanceFlag();

@@ -52,6 +52,12 @@ extern MainWindows g_windows;
 void SetAppModules(HINSTANCE executable, HINSTANCE resources);
 HINSTANCE AppExecutable();
 HINSTANCE AppResources();
+// Gives one resource module to every part of the utility that loads from
+// it: the texts and the link's dialogs, the settings windows, and the main
+// window's menus, dialogs and bitmaps (SetAppModules). Start-up calls it
+// before any window opens, so every transfer, print and sheet finds the
+// same module.
+void SetProgramResources(HINSTANCE executable, HINSTANCE resources);
 
 // The single-instance flag, shared by every instance of the program on this
 // machine and user: Acquire returns false while another instance holds it.
@@ -98,8 +104,10 @@ void SelectRow(int row);
 void RunCommand(HWND hwnd, int id);
 
 // The commands whose windows live in other parts of the utility: printing
-// the lists and the machine settings. The program installs them; a command
-// without one does nothing.
+// the lists and the machine settings. The table starts with the utility's
+// own entries (kProgramHooks); a caller may put others in their place, and
+// a command without one does nothing. resourcesChosen, when set, hears the
+// module SetProgramResources gave out.
 struct AppHooks {
   void (*resourcesChosen)(HINSTANCE resources);
   int (*printLists)(HWND owner);
@@ -107,6 +115,7 @@ struct AppHooks {
   INT_PTR (*totalCounter)(HWND owner);
   INT_PTR (*machineStatus)(HWND owner);
 };
+extern const AppHooks kProgramHooks;
 extern AppHooks g_appHooks;
 
 // The images of the shared image list (16 x 18, bitmap 209).

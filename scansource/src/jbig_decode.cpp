@@ -189,6 +189,9 @@ void DecodeLine(Registers& reg, ByteSource& src, DWORD* stats, const BYTE* l2, c
   DWORD r2 = l2 ? l2[0] : 0;
   DWORD r1 = l1 ? l1[0] : 0;
   DWORD h0 = 0;
+  DWORD cx = 0;
+  DWORD entry = 0;
+  bool carried = false;  // cx and entry already hold the first pixel of byte j
   for (DWORD j = 0; j < bytes; ++j) {
     const bool more = j + 1 < bytes;
     r2 = (r2 << 8) | (l2 && more ? l2[j + 1] : 0);
@@ -206,17 +209,24 @@ void DecodeLine(Registers& reg, ByteSource& src, DWORD* stats, const BYTE* l2, c
         r.A -= run;
         h0 <<= 8;
         line[j] = 0;
+        carried = false;
         continue;
       }
     }
-    DWORD cx = AboveContext<kTwoLine>(r2, r1, 7) | (h0 & kOwnMask);
-    DWORD entry = stats[cx];
+    if (!carried) {
+      cx = AboveContext<kTwoLine>(r2, r1, 7) | (h0 & kOwnMask);
+      entry = stats[cx];
+    }
     DWORD out = 0;
     for (DWORD i = 0; i < pixels; ++i) {
       const int b = 7 - static_cast<int>(i);
       assert(cx == ContextAt(l2, l1, line, width, static_cast<long>(8 * j + i), kTwoLine));
+      // The next pixel's context but for this pixel (b - 1 = -1 on the last
+      // pixel of the byte is the first of the next byte).
       const DWORD next = AboveContext<kTwoLine>(r2, r1, b - 1) | (h0 & kKeepMask) << 1;
       const DWORD pix = DecodeBit(r, src, &stats[cx], entry);
+      // Read after DecodeBit's store, so never stale; the addresses do not
+      // depend on pix, so the reads need not wait for it.
       const DWORD e0 = stats[next];
       const DWORD e1 = stats[next | 1];
       entry = pix ? e1 : e0;
@@ -228,6 +238,7 @@ void DecodeLine(Registers& reg, ByteSource& src, DWORD* stats, const BYTE* l2, c
       line[j] = static_cast<BYTE>(out);
 #endif
     }
+    carried = true;
     line[j] = static_cast<BYTE>(out);
   }
   reg = r;

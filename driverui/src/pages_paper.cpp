@@ -213,6 +213,7 @@ void OnCommand(HWND page, PAGECONTEXT& context, WORD id, WORD code) {
         g_paperDropDown.selection = static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0));
         const LPARAM paper = ComboSelectionData(page, IDC_PAPER);
         if (paper < 0) break;
+        UpdateFeedHighlight(context.hDataFile, page, &record, FALSE);
         record.dm.dmPaperSize = static_cast<short>(paper);
         if (HWND setup = OtherPage(PAGE_SETUP)) RefreshSetupSource(setup);
         UpdateFeedHighlight(context.hDataFile, page, &record, TRUE);
@@ -228,9 +229,11 @@ void OnCommand(HWND page, PAGECONTEXT& context, WORD id, WORD code) {
         g_paperDropDown.selection = static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0));
         const LPARAM paper = ComboSelectionData(page, IDC_OUTPUT_PAPER);
         if (paper < 0) break;
+        UpdateFeedHighlight(context.hDataFile, page, &record, FALSE);
         record.priv.lOutputPaper = static_cast<LONG>(paper);
         FillPaperList(page, context);
         if (HWND setup = OtherPage(PAGE_SETUP)) RefreshSetupSource(setup);
+        UpdateFeedHighlight(context.hDataFile, page, &record, TRUE);
         ReportChange(page);
         RedrawPreview(page);
       }

@@ -9,6 +9,7 @@
 #include "driverui_fixture.h"
 #include "gdi/gdi.h"
 #include "gdi/printdc.h"
+#include "gdi/surface.h"
 #include "pxl_support.h"
 
 namespace {
@@ -230,6 +231,71 @@ TEST_F(EventsTest, RasterModeDrawsTheSameWatermark) {
   EXPECT_EQ(raster[0].size, vector.size);
   EXPECT_EQ(raster[0].angle, vector.angle);
   EXPECT_EQ(raster[0].rop, 168);
+}
+
+// The printed watermark drawn again from what the job says (font, size,
+// angle, start point) on a picture of the page, one pixel for 8 device
+// units, saved as PNG: a centred watermark's ink is centred on the page.
+TEST_F(EventsTest, TheCentredWatermarkLandsInThePageCentre) {
+  EditWatermark([](WATERMARK& w) {
+    w.bCentered = 1;
+    w.lf.lfEscapement = 300;
+    w.lf.lfHeight = -60;
+  });
+  Print(Settings(0), 1);
+  ASSERT_EQ(Watermarks(0).size(), 1u);
+  const Drawn mark = Watermarks(0)[0];
+  std::string face;
+  for (const auto* op : Page(0))
+    if (op->info->tag == Op::SetFont) face = op->Text(Attr::FontName);
+  face = face.substr(0, face.find(':'));
+  HDC printerDc = CreateDCW(nullptr, kPrinter, nullptr, nullptr);
+  ASSERT_NE(printerDc, nullptr);
+  const int width = GetDeviceCaps(printerDc, HORZRES), height = GetDeviceCaps(printerDc, VERTRES);
+  DeleteDC(printerDc);
+
+  constexpr int kScale = 8;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, width / kScale, height / kScale);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, width / kScale, height / kScale, WHITENESS);
+  LOGFONTW lf{};
+  lf.lfHeight = -static_cast<LONG>(mark.size / kScale);
+  lf.lfEscapement = static_cast<LONG>(mark.angle * 10);
+  lf.lfOrientation = lf.lfEscapement;
+  for (std::size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+  SetBkMode(dc, TRANSPARENT);
+  const std::u16string text(mark.text.begin(), mark.text.end());
+  ASSERT_TRUE(TextOutW(dc, static_cast<int>(mark.cursor[0] / kScale), static_cast<int>(mark.cursor[1] / kScale),
+                       text.c_str(), static_cast<int>(text.size())));
+  // The ink's bounding box.
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height / kScale; ++y) {
+    for (int x = 0; x < width / kScale; ++x) {
+      if (GetPixel(dc, x, y) == RGB(255, 255, 255)) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  // Where the ink meets the box's right edge: near its top when the text rises.
+  int rightEdgeY = -1;
+  for (int y = 0; right >= 0 && y < height / kScale && rightEdgeY < 0; ++y)
+    if (GetPixel(dc, right, y) != RGB(255, 255, 255)) rightEdgeY = y;
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  EXPECT_TRUE(mfp::gdi::WriteBitmapPng(bitmap, Path("watermark_page.png").c_str()));
+  DeleteObject(font);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ASSERT_GE(right, 0) << "no ink";
+  // Turned 30 degrees, rising to the right: the box is wider than high, and
+  // its centre is the page's.
+  EXPECT_GT(right - left, bottom - top);
+  EXPECT_NEAR((left + right) / 2.0, width / kScale / 2.0, 6);
+  EXPECT_NEAR((top + bottom) / 2.0, height / kScale / 2.0, 6);
+  EXPECT_LT(rightEdgeY - top, (bottom - top) / 3);
 }
 
 // An unreadable watermark record draws nothing, and the job still prints.

@@ -119,6 +119,20 @@ PaperSize SizeOf(const PaperChoice& paper) {
   return {row->lWidth * kPointsPerDot, row->lLength * kPointsPerDot, row->lLeftMargin * kPointsPerDot};
 }
 
+const PaperChoice* PaperById(LONG paperId) {
+  for (const PaperChoice& p : kPapers) {
+    if (p.paperId == paperId) return &p;
+  }
+  return nullptr;
+}
+
+const NamedValue* ChoiceByValue(std::span<const NamedValue> table, LONG value) {
+  for (const NamedValue& v : table) {
+    if (v.value == value) return &v;
+  }
+  return nullptr;
+}
+
 const PaperChoice* FindPaper(std::string_view name) {
   for (const PaperChoice& p : kPapers) {
     if (EqualsNoCase(p.name, name)) return &p;

@@ -1,7 +1,10 @@
-// The choices the CUPS driver offers: papers, paper sources, media kinds,
-// covers, and the number options. One table per option, read both by the
-// PPD writer (which lists them) and by the filter (which maps a job's
-// choice to the settings record), so the two can never disagree.
+// The keywords of the CUPS driver's choices: papers, paper sources, media
+// kinds, covers, and the number options. One table per option, each entry
+// carrying the driver's id. The PPD writer names the papers and bins the
+// driver offers by these entries (matched by id), and the filter maps a
+// job's choice back to the settings record through the same entries, so
+// the two can never disagree. The tables keep every keyword a PPD of this
+// driver has used, so queues set up with an older PPD keep printing.
 #pragma once
 
 #include <optional>
@@ -31,12 +34,15 @@ struct PaperSize {
 };
 PaperSize SizeOf(const PaperChoice& paper);
 
+// The paper of a driver paper id, or nullptr.
+const PaperChoice* PaperById(LONG paperId);
 // The paper of a PageSize keyword (ASCII case ignored), or nullptr.
 const PaperChoice* FindPaper(std::string_view name);
 // The paper whose size is within `tolerance` points of width x length.
 const PaperChoice* FindPaperBySize(double width, double length, double tolerance);
 
-// Custom sizes the machine feeds, in tenths of a millimetre.
+// Custom sizes the machine feeds, in tenths of a millimetre (the driver's
+// limits; the filter checks pages against them).
 constexpr LONG kCustomMinWidth = 900, kCustomMaxWidth = 2970;
 constexpr LONG kCustomMinLength = 1400, kCustomMaxLength = 4320;
 
@@ -62,6 +68,8 @@ std::span<const NamedValue> RenderModes();
 
 constexpr LONG kMediaPlain = 0, kMediaThick = 1, kMediaTransparency = 2;
 
+// The choice of `value` in `table`, or nullptr.
+const NamedValue* ChoiceByValue(std::span<const NamedValue> table, LONG value);
 // The choice of `name` in `table` (ASCII case ignored), or nullptr.
 const NamedValue* FindChoice(std::span<const NamedValue> table, std::string_view name);
 

@@ -1,18 +1,38 @@
-// mfpppd: writes the machine's PPD from the driver's tables.
+// mfpppd: writes the machine's PPD from what the PCL XL driver answers.
 //
-//   mfpppd [--paper A4|Letter] [OUTPUT]
+//   mfpppd [--paper A4|Letter] [--driver-dir DIR] [OUTPUT]
 //
-// The default paper is the user's locale's (Letter or A4) unless --paper
-// names one; the PPD goes to OUTPUT or standard output.
+// The driver is asked through its user-interface library, on the built-in
+// printer made for the purpose in a printer store of its own (removed
+// afterwards): its papers, sources, resolutions, copies and custom size
+// limits, with the paper list of the user's locale. The default paper is
+// the locale's (Letter or A4) unless --paper names one. The driver files
+// (libpxlrend.so, libpxlui.so, pxlui.dat) are taken from DIR, by default
+// the folder of this program; the PPD goes to OUTPUT or standard output.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "catalog.h"
+#include "drivercaps.h"
 #include "ppdwriter.h"
+#include "win/module.h"
+
+namespace {
+
+std::string ProgramDir() {
+  char self[PATH_MAX] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  const std::string path = n > 0 && n < sizeof self ? std::string(self, n) : std::string("./x");
+  return path.substr(0, path.find_last_of('/'));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string paper(mfp::cups::LocaleDefaultPaper());
+  std::string driverDir;
   const char* output = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--paper") == 0 && i + 1 < argc) {
@@ -21,9 +41,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mfpppd: unknown paper \"%s\"\n", paper.c_str());
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--driver-dir") == 0 && i + 1 < argc) {
+      driverDir = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::puts("Usage: mfpppd [--paper A4|Letter] [OUTPUT]\n"
-                "Writes the machine's PPD; the default paper is the locale's unless --paper names one.");
+      std::puts("Usage: mfpppd [--paper A4|Letter] [--driver-dir DIR] [OUTPUT]\n"
+                "Writes the machine's PPD from the driver's answers (driver files in DIR, by default\n"
+                "beside this program); the default paper is the locale's unless --paper names one.");
       return 0;
     } else if (!output && argv[i][0] != '-') {
       output = argv[i];
@@ -32,7 +55,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string text = mfp::cups::WritePpd(paper);
+  mfp::cups::DriverCaps caps;
+  std::string error;
+  if (!mfp::cups::AskBuiltInPrinter(driverDir.empty() ? ProgramDir() : driverDir, &caps, &error)) {
+    std::fprintf(stderr, "mfpppd: cannot ask the driver: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string text = mfp::cups::WritePpd(caps, paper);
   FILE* out = output ? std::fopen(output, "w") : stdout;
   if (!out) {
     std::fprintf(stderr, "mfpppd: cannot write %s\n", output);

@@ -1,7 +1,9 @@
 #include "ppdwriter.h"
 
 #include <cstdio>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "catalog.h"
 #include "printsettings/papers.h"
@@ -73,7 +75,7 @@ class PpdText {
   std::string text_;
 };
 
-void WriteHeader(PpdText& ppd) {
+void WriteHeader(PpdText& ppd, const DriverCaps& caps) {
   ppd.Line("*PPD-Adobe: \"4.3\"");
   ppd.Line("*% The QORM Z4200 on its PCL XL driver: CUPS raster pages printed by rastertomfp.");
   ppd.Line("*FormatVersion: \"4.3\"");
@@ -97,55 +99,142 @@ void WriteHeader(PpdText& ppd) {
   ppd.Line("*TTRasterizer: Type42");
   ppd.Line("*cupsVersion: 2.4");
   ppd.Line("*cupsModelNumber: 0");
-  // The machine makes the copies and collates them: the filter asks for
-  // them in the job, so CUPS sends each page once.
-  ppd.Line("*cupsManualCopies: False");
+  // A machine that makes the copies (and collates them) gets them asked for
+  // in the job, so CUPS sends each page once; otherwise CUPS repeats pages.
+  ppd.Line(caps.maxCopies > 1 ? "*cupsManualCopies: False" : "*cupsManualCopies: True");
   ppd.Line(std::string("*cupsFilter: \"application/vnd.cups-raster 100 ") + kFilterName + "\"");
 }
 
-void WritePapers(PpdText& ppd, std::string_view defaultPaper) {
+double Points(LONG mm10) { return mm10 * kPointsPerMm10; }
+
+// The driver's papers that have a PageSize keyword, in the driver's order.
+// Papers without one (the printer's own custom sizes) print as custom sizes.
+struct NamedPaper {
+  const PaperChoice* choice;
+  const DriverPaper* paper;
+};
+std::vector<NamedPaper> KnownPapers(const DriverCaps& caps) {
+  std::vector<NamedPaper> known;
+  for (const DriverPaper& p : caps.papers) {
+    if (const PaperChoice* c = PaperById(p.id)) known.push_back({c, &p});
+  }
+  return known;
+}
+
+// A translation string: the driver's name, or the keyword when it has none.
+std::string_view TextOr(const std::string& text, std::string_view keyword) {
+  return text.empty() ? keyword : std::string_view(text);
+}
+
+void WritePapers(PpdText& ppd, const DriverCaps& caps, std::string_view defaultPaper) {
+  const std::vector<NamedPaper> papers = KnownPapers(caps);
+  const double margin = PAPER_MARGIN_DOTS * 72.0 / PAPER_TABLE_DPI;
   for (std::string_view keyword : {"PageSize", "PageRegion"}) {
     ppd.OpenUI(keyword, "Media Size", "PickOne", 10, defaultPaper);
-    for (const PaperChoice& p : Papers()) {
-      const PaperSize s = SizeOf(p);
-      ppd.Choice(keyword, p.name, p.text,
-                 "<</PageSize[" + Pt(s.width) + " " + Pt(s.length) + "]/ImagingBBox null>>setpagedevice");
+    for (const NamedPaper& p : papers) {
+      ppd.Choice(keyword, p.choice->name, TextOr(p.paper->name, p.choice->name),
+                 "<</PageSize[" + Pt(Points(p.paper->widthMm10)) + " " + Pt(Points(p.paper->lengthMm10)) +
+                     "]/ImagingBBox null>>setpagedevice");
     }
     ppd.CloseUI(keyword);
   }
+  // Every paper has the same unprintable band on each side.
   ppd.Line("*DefaultImageableArea: " + std::string(defaultPaper));
-  for (const PaperChoice& p : Papers()) {
-    const PaperSize s = SizeOf(p);
-    ppd.Choice("ImageableArea", p.name, p.text,
-               Pt(s.margin) + " " + Pt(s.margin) + " " + Pt(s.width - s.margin) + " " + Pt(s.length - s.margin));
+  for (const NamedPaper& p : papers) {
+    ppd.Choice("ImageableArea", p.choice->name, TextOr(p.paper->name, p.choice->name),
+               Pt(margin) + " " + Pt(margin) + " " + Pt(Points(p.paper->widthMm10) - margin) + " " +
+                   Pt(Points(p.paper->lengthMm10) - margin));
   }
   ppd.Line("*DefaultPaperDimension: " + std::string(defaultPaper));
-  for (const PaperChoice& p : Papers()) {
-    const PaperSize s = SizeOf(p);
-    ppd.Choice("PaperDimension", p.name, p.text, Pt(s.width) + " " + Pt(s.length));
+  for (const NamedPaper& p : papers) {
+    ppd.Choice("PaperDimension", p.choice->name, TextOr(p.paper->name, p.choice->name),
+               Pt(Points(p.paper->widthMm10)) + " " + Pt(Points(p.paper->lengthMm10)));
   }
-  // Custom sizes: the range the machine feeds, with the table's margins.
-  const double margin = PAPER_MARGIN_DOTS * 72.0 / PAPER_TABLE_DPI;
+  // Custom sizes: the range the driver gives, with the same margins.
   ppd.Line("*VariablePaperSize: True");
-  ppd.Line("*MaxMediaWidth: \"" + Pt(kCustomMaxWidth * kPointsPerMm10) + "\"");
-  ppd.Line("*MaxMediaHeight: \"" + Pt(kCustomMaxLength * kPointsPerMm10) + "\"");
+  ppd.Line("*MaxMediaWidth: \"" + Pt(Points(caps.maxWidthMm10)) + "\"");
+  ppd.Line("*MaxMediaHeight: \"" + Pt(Points(caps.maxLengthMm10)) + "\"");
   ppd.Line("*HWMargins: " + Pt(margin) + " " + Pt(margin) + " " + Pt(margin) + " " + Pt(margin));
   ppd.Line("*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice\"");
-  ppd.Line("*ParamCustomPageSize Width: 1 points " + Pt(kCustomMinWidth * kPointsPerMm10) + " " +
-           Pt(kCustomMaxWidth * kPointsPerMm10));
-  ppd.Line("*ParamCustomPageSize Height: 2 points " + Pt(kCustomMinLength * kPointsPerMm10) + " " +
-           Pt(kCustomMaxLength * kPointsPerMm10));
+  ppd.Line("*ParamCustomPageSize Width: 1 points " + Pt(Points(caps.minWidthMm10)) + " " +
+           Pt(Points(caps.maxWidthMm10)));
+  ppd.Line("*ParamCustomPageSize Height: 2 points " + Pt(Points(caps.minLengthMm10)) + " " +
+           Pt(Points(caps.maxLengthMm10)));
   ppd.Line("*ParamCustomPageSize WidthOffset: 3 points 0 0");
   ppd.Line("*ParamCustomPageSize HeightOffset: 4 points 0 0");
   ppd.Line("*ParamCustomPageSize Orientation: 5 int 0 0");
 }
 
-// Thick paper and transparencies feed from Tray 1 or the bypass only.
-void WriteMediaConstraints(PpdText& ppd) {
-  for (const NamedValue& slot : Slots()) {
+bool HasBin(const DriverCaps& caps, LONG id) {
+  for (const DriverBin& b : caps.bins) {
+    if (b.id == id) return true;
+  }
+  return false;
+}
+
+// The driver's bins that are paper sources of their own (not a source fed
+// with thick paper or transparencies), with their keywords.
+struct NamedBin {
+  const NamedValue* choice;
+  const DriverBin* bin;
+};
+std::vector<NamedBin> SourceBins(const DriverCaps& caps) {
+  std::vector<NamedBin> sources;
+  for (const DriverBin& b : caps.bins) {
+    if (const NamedValue* slot = ChoiceByValue(Slots(), b.id)) sources.push_back({slot, &b});
+  }
+  return sources;
+}
+
+// The media a source feeds: its bin for that media is one the driver has.
+bool Feeds(const DriverCaps& caps, LONG slot, LONG mediaType) {
+  const std::optional<LONG> bin = BinFor(slot, mediaType);
+  return bin && HasBin(caps, *bin);
+}
+
+// A media the PPD offers: plain paper, and any media some source feeds.
+bool OfferedMedia(const DriverCaps& caps, LONG mediaType) {
+  for (const NamedBin& slot : SourceBins(caps)) {
+    if (Feeds(caps, slot.choice->value, mediaType)) return true;
+  }
+  return mediaType == kMediaPlain;
+}
+
+std::string DpiKeyword(LONG x, LONG y) {
+  return x == y ? std::to_string(x) + "dpi" : std::to_string(x) + "x" + std::to_string(y) + "dpi";
+}
+std::string DpiText(LONG x, LONG y) {
+  return x == y ? std::to_string(x) + " dpi" : std::to_string(x) + " x " + std::to_string(y) + " dpi";
+}
+
+// The driver's resolutions, the first the default; then a draft resolution
+// at half the first, which the computer rasterizes and the filter prints at
+// the driver's.
+void WriteResolutions(PpdText& ppd, const DriverCaps& caps) {
+  if (caps.resolutions.empty()) return;
+  const auto [x0, y0] = caps.resolutions.front();
+  ppd.OpenUI("Resolution", "Resolution", "PickOne", 10, DpiKeyword(x0, y0));
+  bool hasDraft = false;
+  for (const auto& [x, y] : caps.resolutions) {
+    hasDraft = hasDraft || (x == x0 / 2 && y == y0 / 2);
+    ppd.Choice("Resolution", DpiKeyword(x, y), DpiText(x, y),
+               "<</HWResolution[" + std::to_string(x) + " " + std::to_string(y) + "]>>setpagedevice");
+  }
+  if (!hasDraft && x0 >= 150 && y0 >= 150) {
+    ppd.Choice("Resolution", DpiKeyword(x0 / 2, y0 / 2), DpiText(x0 / 2, y0 / 2),
+               "<</HWResolution[" + std::to_string(x0 / 2) + " " + std::to_string(y0 / 2) + "]>>setpagedevice");
+  }
+  ppd.CloseUI("Resolution");
+}
+
+// Thick paper and transparencies feed only from the sources that have a
+// bin for them.
+void WriteMediaConstraints(PpdText& ppd, const DriverCaps& caps) {
+  for (const NamedBin& slot : SourceBins(caps)) {
     for (const NamedValue& type : MediaTypes()) {
-      if (BinFor(slot.value, type.value)) continue;
-      const std::string a = "*InputSlot " + std::string(slot.name), b = "*MediaType " + std::string(type.name);
+      if (!OfferedMedia(caps, type.value) || Feeds(caps, slot.choice->value, type.value)) continue;
+      const std::string a = "*InputSlot " + std::string(slot.choice->name),
+                        b = "*MediaType " + std::string(type.name);
       ppd.Line("*UIConstraints: " + a + " " + b);
       ppd.Line("*UIConstraints: " + b + " " + a);
     }
@@ -154,21 +243,36 @@ void WriteMediaConstraints(PpdText& ppd) {
 
 }  // namespace
 
-std::string WritePpd(std::string_view defaultPaper) {
-  if (!FindPaper(defaultPaper)) defaultPaper = "A4";
-  defaultPaper = FindPaper(defaultPaper)->name;
+std::string_view ChoosePpdDefault(const DriverCaps& caps, std::string_view asked) {
+  const std::vector<NamedPaper> papers = KnownPapers(caps);
+  for (std::string_view wanted : {asked, std::string_view("A4")}) {
+    for (const NamedPaper& p : papers) {
+      if (EqualsNoCase(p.choice->name, wanted)) return p.choice->name;
+    }
+  }
+  return papers.empty() ? std::string_view() : papers.front().choice->name;
+}
+
+std::string WritePpd(const DriverCaps& caps, std::string_view defaultPaper) {
+  defaultPaper = ChoosePpdDefault(caps, defaultPaper);
   PpdText ppd;
-  WriteHeader(ppd);
+  WriteHeader(ppd, caps);
 
   ppd.Line("*OpenGroup: General/General");
-  WritePapers(ppd, defaultPaper);
-  ppd.OpenUI("InputSlot", "Paper Source", "PickOne", 20, "Auto");
-  for (const NamedValue& v : Slots()) {
-    ppd.Choice("InputSlot", v.name, v.text, "<</MediaPosition " + std::to_string(v.value) + ">>setpagedevice");
+  WritePapers(ppd, caps, defaultPaper);
+  const std::vector<NamedBin> sources = SourceBins(caps);
+  const bool autoSource = HasBin(caps, DMBIN_AUTO) && ChoiceByValue(Slots(), DMBIN_AUTO);
+  ppd.OpenUI("InputSlot", "Paper Source", "PickOne", 20,
+             autoSource ? ChoiceByValue(Slots(), DMBIN_AUTO)->name
+                        : (sources.empty() ? std::string_view("Auto") : sources.front().choice->name));
+  for (const NamedBin& b : sources) {
+    ppd.Choice("InputSlot", b.choice->name, TextOr(b.bin->name, b.choice->name),
+               "<</MediaPosition " + std::to_string(b.bin->id) + ">>setpagedevice");
   }
   ppd.CloseUI("InputSlot");
   ppd.OpenUI("MediaType", "Media Type", "PickOne", 20, "Plain");
   for (const NamedValue& v : MediaTypes()) {
+    if (!OfferedMedia(caps, v.value)) continue;
     ppd.Choice("MediaType", v.name, v.text, "<</MediaType(" + std::string(v.name) + ")>>setpagedevice");
   }
   ppd.CloseUI("MediaType");
@@ -176,10 +280,7 @@ std::string WritePpd(std::string_view defaultPaper) {
   ppd.Line("*CloseGroup: General");
 
   ppd.Line("*OpenGroup: Quality/Print Quality");
-  ppd.OpenUI("Resolution", "Resolution", "PickOne", 10, "600dpi");
-  ppd.Choice("Resolution", "600dpi", "600 dpi", "<</HWResolution[600 600]>>setpagedevice");
-  ppd.Choice("Resolution", "300dpi", "300 dpi", "<</HWResolution[300 300]>>setpagedevice");
-  ppd.CloseUI("Resolution");
+  WriteResolutions(ppd, caps);
   // 1-bit pages halftoned by the rasterizer are the default: a fraction of
   // the data of 8-bit gray, which the machine halftones itself. There is no
   // "Gray" choice, so CUPS maps no colour-mode preset over the default.
@@ -198,14 +299,32 @@ std::string WritePpd(std::string_view defaultPaper) {
   ppd.Line("*OpenGroup: Covers/Cover Sheets");
   ppd.TableOption("FrontCover", "Front Cover", 50, Covers(), "None");
   ppd.TableOption("BackCover", "Back Cover", 50, Covers(), "None");
-  ppd.TableOption("CoverTray", "Cover Tray", 50, CoverTrays(), "Auto");
+  // The printer's choice, then every bin of the driver but automatic selection.
+  const NamedValue& anyTray = CoverTrays().front();
+  ppd.OpenUI("CoverTray", "Cover Tray", "PickOne", 50, anyTray.name);
+  ppd.Choice("CoverTray", anyTray.name, anyTray.text, "");
+  for (const DriverBin& b : caps.bins) {
+    const NamedValue* tray = b.id == DMBIN_AUTO ? nullptr : ChoiceByValue(CoverTrays(), b.id);
+    if (tray) ppd.Choice("CoverTray", tray->name, TextOr(b.name, tray->name), "");
+  }
+  ppd.CloseUI("CoverTray");
   ppd.Line("*CloseGroup: Covers");
 
-  WriteMediaConstraints(ppd);
+  WriteMediaConstraints(ppd, caps);
   ppd.Line("*DefaultFont: Courier");
   ppd.Line("*Font Courier: Standard \"(002.004S)\" Standard ROM");
   ppd.Line("*% End of " + std::string(kPpdFileName));
   return ppd.Take();
+}
+
+std::string WritePpdFromDriver(const std::string& driverDir, std::string_view defaultPaper, std::string* error) {
+  DriverCaps caps;
+  std::string why;
+  if (!AskBuiltInPrinter(driverDir, &caps, &why)) {
+    if (error) *error = why;
+    return {};
+  }
+  return WritePpd(caps, defaultPaper);
 }
 
 std::string_view LocaleDefaultPaper() { return DefaultPaperId() == DMPAPER_LETTER ? "Letter" : "A4"; }

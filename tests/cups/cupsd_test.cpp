@@ -208,7 +208,9 @@ class CupsServer : public ::testing::Test {
     std::string why;
     if (!server_.Start(&why)) GTEST_SKIP() << "a private cupsd cannot run here: " << why;
     ppd_ = server_.dir().File("z4200.ppd");
-    WriteFile(ppd_, mfp::cups::WritePpd("A4"));
+    const std::string text = mfp::cups::WritePpdFromDriver(MFP_BIN_DIR, "A4", &why);
+    ASSERT_FALSE(text.empty()) << why;
+    WriteFile(ppd_, text);
     ASSERT_TRUE(server_.AddQueue("z4200", ppd_, &why)) << why;
   }
 

@@ -7,7 +7,7 @@
 
 #include "classic_look.h"
 #include "gdi/surface.h"
-#include "items.h"
+#include "item_messages.h"
 
 namespace mfp::user {
 namespace {
@@ -157,11 +157,8 @@ void PaintRows(Window* w, ComboState* s, HDC hdc, RECT area) {
       DrawItem(w, hdc, ODT_COMBOBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, state, row, item.data);
       continue;
     }
-    FillRect(hdc, &row, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT label{row.left + 2, row.top, row.right, row.bottom};
-    DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &label,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    // The rows lie on the list's white background already.
+    DrawTextRow(hdc, row, item.text, selected, disabled, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (selected) DrawFocusRect(hdc, &row);
   }
 }
@@ -247,15 +244,7 @@ void OnEditCommand(HWND hwnd, ComboState* s, WPARAM wp) {
   }
 }
 
-int ItemHeight(Window* w, ComboState* s) {
-  if (s->itemHeight) return s->itemHeight;
-  TEXTMETRICW tm{};
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, FontOf(w));
-  GetTextMetricsW(dc, &tm);
-  DeleteDC(dc);
-  return tm.tmHeight + 2;
-}
+int ItemHeight(Window* w, ComboState* s) { return s->itemHeight ? s->itemHeight : FontLineHeight(w) + 2; }
 
 // A drop-down combo box is one line high on screen; the height its
 // template gives includes the list that drops down.
@@ -271,9 +260,8 @@ void FitHeight(HWND hwnd, Window* w, ComboState* s) {
 }
 
 LRESULT OnCreate(HWND hwnd, Window* w, ComboState* s) {
-  s->list.sorted = (w->style & CBS_SORT) != 0;
-  s->list.hasStrings =
-      !(w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (w->style & CBS_HASSTRINGS);
+  SetUpItemList(s->list, (w->style & CBS_SORT) != 0, (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0,
+                (w->style & CBS_HASSTRINGS) != 0);
   FitHeight(hwnd, w, s);
   if (!Editable(w)) return 0;
   const RECT r = ClientRect(w);
@@ -288,110 +276,170 @@ LRESULT OnCreate(HWND hwnd, Window* w, ComboState* s) {
   return s->edit ? 0 : -1;
 }
 
+LRESULT OnInsertString(ComboState* s, WPARAM wp, LPARAM lp) {
+  const int at = s->list.Insert(static_cast<int>(static_cast<INT>(wp)), ItemFrom(s->list, lp));
+  if (at >= 0 && s->selection >= at) ++s->selection;
+  return at < 0 ? CB_ERR : at;
+}
+
+LRESULT OnDeleteString(Window* w, ComboState* s, WPARAM wp) {
+  if (!s->list.Valid(wp)) return CB_ERR;
+  auto& items = s->list.items;
+  const int at = static_cast<int>(wp);
+  items.erase(items.begin() + at);
+  if (s->selection == at) SetSelection(w, s, -1);
+  else if (s->selection > at) --s->selection;
+  return static_cast<LRESULT>(items.size());
+}
+
+LRESULT OnSetCurSel(Window* w, ComboState* s, WPARAM wp) {
+  const int index = static_cast<int>(static_cast<INT>(wp));
+  SetSelection(w, s, index);
+  return s->selection == index ? index : CB_ERR;
+}
+
+// CB_FINDSTRING, CB_FINDSTRINGEXACT and CB_SELECTSTRING, which also
+// selects what it found.
+LRESULT OnFind(Window* w, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
+  const int found = FindItem(s->list, wp, lp, msg == CB_FINDSTRINGEXACT);
+  if (found < 0) return CB_ERR;
+  if (msg == CB_SELECTSTRING) SetSelection(w, s, found);
+  return found;
+}
+
+LRESULT OnSetEditSel(ComboState* s, LPARAM lp) {
+  if (!s->edit) return CB_ERR;
+  SendMessageW(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(lp))),
+               static_cast<SHORT>(HIWORD(lp)));
+  return TRUE;
+}
+
+LRESULT OnChooseItem(HWND hwnd, Window* w, ComboState* s, WPARAM wp) {
+  if (!s->list.Valid(wp) || (w->style & WS_DISABLED)) return FALSE;
+  SetFocus(s->edit ? s->edit : hwnd);
+  if (WindowOf(hwnd)) Choose(hwnd, s, static_cast<int>(wp));
+  return TRUE;
+}
+
+// The text goes to the edit field; a drop-down list shows only its items'
+// texts, so there the text selects the item that has it.
+LRESULT OnSetText(Window* w, ComboState* s, LPARAM lp) {
+  if (!s->edit) {
+    const int found = lp ? s->list.Find(-1, reinterpret_cast<LPCWSTR>(lp), true) : -1;
+    if (found < 0) return CB_ERR;
+    SetSelection(w, s, found);
+    return TRUE;
+  }
+  s->settingText = true;
+  SetWindowTextW(s->edit, reinterpret_cast<LPCWSTR>(lp));
+  s->settingText = false;
+  w->text = lp ? reinterpret_cast<LPCWSTR>(lp) : u"";
+  return TRUE;
+}
+
+LRESULT OnSetFont(HWND hwnd, Window* w, ComboState* s, WPARAM wp, LPARAM lp) {
+  if (s->edit) SendMessageW(s->edit, WM_SETFONT, wp, lp);
+  DefWindowProcW(hwnd, WM_SETFONT, wp, lp);
+  FitHeight(hwnd, w, s);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, ComboState* s) {
+  if (!s->edit) {
+    if (s->dropped) Drop(hwnd, s, false);
+    Notify(hwnd, CBN_KILLFOCUS);
+  }
+  return 0;
+}
+
+// Moves the selection to `index` as the user would, with CBN_SELCHANGE.
+void SelectByUser(HWND hwnd, Window* w, ComboState* s, int index) {
+  SetSelection(w, s, index);
+  Notify(hwnd, CBN_SELCHANGE);
+}
+
+// The arrow keys move the selection by one item.
+LRESULT OnKeyDown(HWND hwnd, Window* w, ComboState* s, WPARAM wp, LPARAM lp) {
+  if (wp != VK_UP && wp != VK_DOWN) return DefWindowProcW(hwnd, WM_KEYDOWN, wp, lp);
+  const int next = s->selection + (wp == VK_DOWN ? 1 : -1);
+  if (s->list.Valid(static_cast<WPARAM>(next))) SelectByUser(hwnd, w, s, next);
+  return 0;
+}
+
+// A drop-down list jumps to the next item starting with the letter.
+LRESULT OnChar(HWND hwnd, Window* w, ComboState* s, WPARAM wp) {
+  if (s->edit || wp < 0x20) return 0;
+  const char16_t letter = static_cast<char16_t>(wp);
+  const int found = s->list.Find(s->selection, std::u16string_view(&letter, 1), false);
+  if (found >= 0 && found != s->selection) SelectByUser(hwnd, w, s, found);
+  return 0;
+}
+
+// A press on the field opens or closes the list. While the list is open, a
+// press on it waits for its release, and one anywhere else outside the
+// field closes it.
+LRESULT OnLButtonDown(HWND hwnd, Window* w, ComboState* s, LPARAM lp) {
+  if (w->style & WS_DISABLED) return 0;
+  if (s->dropped && GetCapture() == hwnd) {
+    const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    const RECT field = ClientRect(w);
+    if (ListRowAt(w, s, at) != kOffList) return 0;
+    if (!PtInRect(&field, at)) {
+      Drop(hwnd, s, false);
+      return 0;
+    }
+  }
+  SetFocus(s->edit ? s->edit : hwnd);
+  if (WindowOf(hwnd)) Drop(hwnd, s, !s->dropped);
+  return 0;
+}
+
+// A release on an item of the open list chooses it.
+LRESULT OnLButtonUp(HWND hwnd, Window* w, ComboState* s, LPARAM lp) {
+  if (s->dropped && GetCapture() == hwnd) {
+    const int row = ListRowAt(w, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    if (row >= 0) Choose(hwnd, s, row);
+  }
+  return 0;
+}
+
 }  // namespace
 
 LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = WindowOf(hwnd);
   if (!w) return 0;
   ComboState* s = StateOf<ComboState>(w);
-  auto& items = s->list.items;
   switch (msg) {
     case WM_CREATE: return OnCreate(hwnd, w, s);
     case CB_ADDSTRING: return s->list.Add(ItemFrom(s->list, lp));
-    case CB_INSERTSTRING: {
-      const int at = s->list.Insert(static_cast<int>(static_cast<INT>(wp)), ItemFrom(s->list, lp));
-      if (at >= 0 && s->selection >= at) ++s->selection;
-      return at < 0 ? CB_ERR : at;
-    }
-    case CB_DELETESTRING: {
-      if (!s->list.Valid(wp)) return CB_ERR;
-      const int at = static_cast<int>(wp);
-      items.erase(items.begin() + at);
-      if (s->selection == at) SetSelection(w, s, -1);
-      else if (s->selection > at) --s->selection;
-      return static_cast<LRESULT>(items.size());
-    }
+    case CB_INSERTSTRING: return OnInsertString(s, wp, lp);
+    case CB_DELETESTRING: return OnDeleteString(w, s, wp);
     case CB_RESETCONTENT:
-      items.clear();
+      s->list.items.clear();
       SetSelection(w, s, -1);
       return CB_OKAY;
-    case CB_GETCOUNT: return static_cast<LRESULT>(items.size());
+    case CB_GETCOUNT: return static_cast<LRESULT>(s->list.items.size());
     case CB_GETCURSEL: return s->selection;
-    case CB_SETCURSEL: {
-      const int index = static_cast<int>(static_cast<INT>(wp));
-      SetSelection(w, s, index);
-      return s->selection == index ? index : CB_ERR;
-    }
-    case CB_GETLBTEXT: {
-      if (!s->list.Valid(wp)) return CB_ERR;
-      const Item& item = items[wp];
-      if (!s->list.hasStrings) {
-        if (lp) *reinterpret_cast<ULONG_PTR*>(lp) = item.data;
-        return sizeof(ULONG_PTR);
-      }
-      if (!lp) return CB_ERR;
-      auto* out = reinterpret_cast<LPWSTR>(lp);
-      std::copy(item.text.begin(), item.text.end(), out);
-      out[item.text.size()] = 0;
-      return static_cast<LRESULT>(item.text.size());
-    }
-    case CB_GETLBTEXTLEN:
-      if (!s->list.Valid(wp)) return CB_ERR;
-      return s->list.hasStrings ? static_cast<LRESULT>(items[wp].text.size()) : sizeof(ULONG_PTR);
-    case CB_SETITEMDATA:
-      if (!s->list.Valid(wp)) return CB_ERR;
-      items[wp].data = static_cast<ULONG_PTR>(lp);
-      return CB_OKAY;
-    case CB_GETITEMDATA: return s->list.Valid(wp) ? static_cast<LRESULT>(items[wp].data) : CB_ERR;
+    case CB_SETCURSEL: return OnSetCurSel(w, s, wp);
+    case CB_GETLBTEXT: return GetItemText(s->list, wp, lp);
+    case CB_GETLBTEXTLEN: return GetItemTextLength(s->list, wp);
+    case CB_SETITEMDATA: return SetItemData(s->list, wp, lp);
+    case CB_GETITEMDATA: return GetItemData(s->list, wp);
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
-    case CB_SELECTSTRING: {
-      if (s->list.hasStrings && !lp) return CB_ERR;
-      const int start = static_cast<int>(static_cast<INT>(wp));
-      const int found = s->list.hasStrings
-                            ? s->list.Find(start, reinterpret_cast<LPCWSTR>(lp), msg == CB_FINDSTRINGEXACT)
-                            : s->list.FindData(start, static_cast<ULONG_PTR>(lp));
-      if (found < 0) return CB_ERR;
-      if (msg == CB_SELECTSTRING) SetSelection(w, s, found);
-      return found;
-    }
+    case CB_SELECTSTRING: return OnFind(w, s, msg, wp, lp);
     case CB_LIMITTEXT:
       if (s->edit) SendMessageW(s->edit, EM_LIMITTEXT, wp, 0);
       return TRUE;
-    case CB_SETEDITSEL:
-      if (!s->edit) return CB_ERR;
-      SendMessageW(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(lp))),
-                   static_cast<SHORT>(HIWORD(lp)));
-      return TRUE;
+    case CB_SETEDITSEL: return OnSetEditSel(s, lp);
     case CB_GETEDITSEL: return s->edit ? SendMessageW(s->edit, EM_GETSEL, wp, lp) : CB_ERR;
     case CB_SHOWDROPDOWN: Drop(hwnd, s, wp != 0); return TRUE;
     case CB_GETDROPPEDSTATE: return s->dropped ? TRUE : FALSE;
     case CB_GETITEMHEIGHT: return ItemHeight(w, s);
     case CB_SETITEMHEIGHT: s->itemHeight = static_cast<int>(LOWORD(lp)); return 0;
-    case kMsgChooseItem:
-      if (!s->list.Valid(wp) || (w->style & WS_DISABLED)) return FALSE;
-      SetFocus(s->edit ? s->edit : hwnd);
-      if (WindowOf(hwnd)) Choose(hwnd, s, static_cast<int>(wp));
-      return TRUE;
-    case WM_SETTEXT:
-      if (s->edit) {
-        s->settingText = true;
-        SetWindowTextW(s->edit, reinterpret_cast<LPCWSTR>(lp));
-        s->settingText = false;
-      } else {
-        // A drop-down list shows only its items' texts.
-        const int found = lp ? s->list.Find(-1, reinterpret_cast<LPCWSTR>(lp), true) : -1;
-        if (found < 0) return CB_ERR;
-        SetSelection(w, s, found);
-        return TRUE;
-      }
-      w->text = lp ? reinterpret_cast<LPCWSTR>(lp) : u"";
-      return TRUE;
-    case WM_SETFONT:
-      if (s->edit) SendMessageW(s->edit, WM_SETFONT, wp, lp);
-      DefWindowProcW(hwnd, msg, wp, lp);
-      FitHeight(hwnd, w, s);
-      return 0;
+    case kMsgChooseItem: return OnChooseItem(hwnd, w, s, wp);
+    case WM_SETTEXT: return OnSetText(w, s, lp);
+    case WM_SETFONT: return OnSetFont(hwnd, w, s, wp, lp);
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lp) == s->edit && s->edit) OnEditCommand(hwnd, s, wp);
       return 0;
@@ -399,66 +447,17 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (s->edit) SetFocus(s->edit);
       else Notify(hwnd, CBN_SETFOCUS);
       return 0;
-    case WM_KILLFOCUS:
-      if (!s->edit) {
-        if (s->dropped) Drop(hwnd, s, false);
-        Notify(hwnd, CBN_KILLFOCUS);
-      }
-      return 0;
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, s);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: {
-      if (wp != VK_UP && wp != VK_DOWN) return DefWindowProcW(hwnd, msg, wp, lp);
-      const int next = s->selection + (wp == VK_DOWN ? 1 : -1);
-      if (s->list.Valid(static_cast<WPARAM>(next))) {
-        SetSelection(w, s, next);
-        Notify(hwnd, CBN_SELCHANGE);
-      }
-      return 0;
-    }
-    case WM_CHAR: {
-      // A drop-down list jumps to the next item starting with the letter.
-      if (s->edit || wp < 0x20) return 0;
-      const char16_t letter = static_cast<char16_t>(wp);
-      const int found = s->list.Find(s->selection, std::u16string_view(&letter, 1), false);
-      if (found >= 0 && found != s->selection) {
-        SetSelection(w, s, found);
-        Notify(hwnd, CBN_SELCHANGE);
-      }
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-      if (w->style & WS_DISABLED) return 0;
-      if (s->dropped && GetCapture() == hwnd) {
-        const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        const RECT field = ClientRect(w);
-        // A press on the open list waits for its release; anywhere else
-        // outside the field closes the list.
-        if (ListRowAt(w, s, at) != kOffList) return 0;
-        if (!PtInRect(&field, at)) {
-          Drop(hwnd, s, false);
-          return 0;
-        }
-      }
-      SetFocus(s->edit ? s->edit : hwnd);
-      if (WindowOf(hwnd)) Drop(hwnd, s, !s->dropped);
-      return 0;
-    case WM_LBUTTONUP:
-      if (s->dropped && GetCapture() == hwnd) {
-        const int row = ListRowAt(w, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-        if (row >= 0) Choose(hwnd, s, row);
-      }
-      return 0;
+    case WM_KEYDOWN: return OnKeyDown(hwnd, w, s, wp, lp);
+    case WM_CHAR: return OnChar(hwnd, w, s, wp);
+    case WM_LBUTTONDOWN: return OnLButtonDown(hwnd, w, s, lp);
+    case WM_LBUTTONUP: return OnLButtonUp(hwnd, w, s, lp);
     case WM_CAPTURECHANGED:
       // Another window took the mouse: the list closes, as it does on the desktop.
       if (s->dropped && reinterpret_cast<HWND>(lp) != hwnd) Drop(hwnd, s, false);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hwnd, &ps);
-      if (hdc && WindowOf(hwnd)) Paint(w, s, hdc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC hdc) { Paint(w, s, hdc); });
     case WM_ERASEBKGND: return 1;
     default: return DefWindowProcW(hwnd, msg, wp, lp);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "item_messages.h"
 
 namespace mfp::user {
 namespace {
@@ -236,6 +237,95 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
   }
 }
 
+// The program's text replaces the whole text, unmodified, with the caret
+// at the start.
+LRESULT OnSetText(HWND hwnd, Window* w, EditState* s, LPARAM lp) {
+  w->text = lp ? std::u16string(reinterpret_cast<LPCWSTR>(lp)) : std::u16string();
+  s->anchor = s->caret = 0;
+  s->modified = false;
+  if (w->style & ES_MULTILINE) InvalidateRect(hwnd, nullptr, TRUE);
+  else Changed(hwnd);
+  return TRUE;
+}
+
+// EM_GETSEL: both ends through the pointers, and packed in the answer when
+// they fit in a word each (-1 when not).
+LRESULT OnGetSel(EditState* s, WPARAM wp, LPARAM lp) {
+  const DWORD start = static_cast<DWORD>(SelStart(s)), end = static_cast<DWORD>(SelEnd(s));
+  if (wp) *reinterpret_cast<DWORD*>(wp) = start;
+  if (lp) *reinterpret_cast<DWORD*>(lp) = end;
+  return (start > 0xFFFF || end > 0xFFFF) ? -1 : MAKELONG(start, end);
+}
+
+// EM_SETSEL: a start of -1 removes the selection; an end out of range (or
+// -1) means the end of the text.
+LRESULT OnSetSel(HWND hwnd, Window* w, EditState* s, WPARAM wp, LPARAM lp) {
+  const auto size = static_cast<LONG_PTR>(w->text.size());
+  auto clamp = [&](LONG_PTR v) { return static_cast<std::size_t>(v < 0 || v > size ? size : v); };
+  const auto start = static_cast<LONG_PTR>(static_cast<INT>(wp)), end = static_cast<LONG_PTR>(static_cast<INT>(lp));
+  if (start == -1) {
+    s->anchor = s->caret;
+  } else {
+    s->anchor = clamp(start);
+    s->caret = clamp(end);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// Sets or clears the style bit `bit` and redraws.
+void SetStyleBit(HWND hwnd, Window* w, DWORD bit, bool on) {
+  if (on) w->style |= bit;
+  else w->style &= ~bit;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+LRESULT OnSetPasswordChar(HWND hwnd, Window* w, EditState* s, WPARAM wp) {
+  s->password = static_cast<char16_t>(wp);
+  SetStyleBit(hwnd, w, ES_PASSWORD, wp != 0);
+  return 0;
+}
+
+// EM_GETLINE: the buffer's first word gives its size in characters; the
+// line is copied without a terminating zero.
+LRESULT OnGetLine(Window* w, WPARAM wp, LPARAM lp) {
+  if (!lp) return 0;
+  const auto lines = Lines(w->text);
+  const std::size_t line = (w->style & ES_MULTILINE) ? wp : 0;
+  if (line >= lines.size()) return 0;
+  auto* buffer = reinterpret_cast<LPWSTR>(lp);
+  const std::size_t size = static_cast<WORD>(buffer[0]);
+  const std::size_t n = std::min(size, lines[line].size());
+  std::copy(lines[line].begin(), lines[line].begin() + static_cast<std::ptrdiff_t>(n), buffer);
+  return static_cast<LRESULT>(n);
+}
+
+// A password is never copied out of the field.
+LRESULT OnCut(Window* w, EditState* s) {
+  if ((w->style & (ES_READONLY | ES_PASSWORD)) || SelEnd(s) == SelStart(s)) return 0;
+  Clipboard() = w->text.substr(SelStart(s), SelEnd(s) - SelStart(s));
+  Replace(w, s, u"", true);
+  return 0;
+}
+
+// A multi-line field with ES_WANTRETURN keeps the Return key from the
+// dialog.
+LRESULT OnGetDlgCode(Window* w, LPARAM lp) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  const auto* m = reinterpret_cast<const MSG*>(lp);
+  if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (w->style & ES_MULTILINE) &&
+      (w->style & ES_WANTRETURN))
+    code |= DLGC_WANTALLKEYS;
+  return code;
+}
+
+LRESULT OnFocus(HWND hwnd, Window* w, EditState* s, bool focused) {
+  s->focused = focused;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(w, focused ? EN_SETFOCUS : EN_KILLFOCUS);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -246,50 +336,16 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
       if (w->style & ES_PASSWORD) s->password = u'*';
       return 0;
-    case WM_SETTEXT:
-      w->text = lp ? std::u16string(reinterpret_cast<LPCWSTR>(lp)) : std::u16string();
-      s->anchor = s->caret = 0;
-      s->modified = false;
-      if (w->style & ES_MULTILINE) InvalidateRect(hwnd, nullptr, TRUE);
-      else Changed(hwnd);
-      return TRUE;
-    case EM_GETSEL: {
-      const DWORD start = static_cast<DWORD>(SelStart(s)), end = static_cast<DWORD>(SelEnd(s));
-      if (wp) *reinterpret_cast<DWORD*>(wp) = start;
-      if (lp) *reinterpret_cast<DWORD*>(lp) = end;
-      return (start > 0xFFFF || end > 0xFFFF) ? -1 : MAKELONG(start, end);
-    }
-    case EM_SETSEL: {
-      const auto size = static_cast<LONG_PTR>(w->text.size());
-      auto clamp = [&](LONG_PTR v) { return static_cast<std::size_t>(v < 0 || v > size ? size : v); };
-      const auto start = static_cast<LONG_PTR>(static_cast<INT>(wp)), end = static_cast<LONG_PTR>(static_cast<INT>(lp));
-      if (start == -1) {
-        s->anchor = s->caret;
-      } else {
-        s->anchor = clamp(start);
-        s->caret = clamp(end);
-      }
-      InvalidateRect(hwnd, nullptr, FALSE);
+    case WM_SETTEXT: return OnSetText(hwnd, w, s, lp);
+    case EM_GETSEL: return OnGetSel(s, wp, lp);
+    case EM_SETSEL: return OnSetSel(hwnd, w, s, wp, lp);
+    case EM_REPLACESEL:
+      if (lp) Replace(w, s, reinterpret_cast<LPCWSTR>(lp), true);
       return 0;
-    }
-    case EM_REPLACESEL: {
-      if (!lp) return 0;
-      Replace(w, s, reinterpret_cast<LPCWSTR>(lp), true);
-      return 0;
-    }
     case EM_LIMITTEXT: s->limit = wp ? static_cast<std::size_t>(wp) : 0x7FFFFFFE; return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(s->limit);
-    case EM_SETREADONLY:
-      if (wp) w->style |= ES_READONLY;
-      else w->style &= ~static_cast<DWORD>(ES_READONLY);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case EM_SETPASSWORDCHAR:
-      s->password = static_cast<char16_t>(wp);
-      if (wp) w->style |= ES_PASSWORD;
-      else w->style &= ~static_cast<DWORD>(ES_PASSWORD);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case EM_SETREADONLY: SetStyleBit(hwnd, w, ES_READONLY, wp != 0); return TRUE;
+    case EM_SETPASSWORDCHAR: return OnSetPasswordChar(hwnd, w, s, wp);
     case EM_GETPASSWORDCHAR: return (w->style & ES_PASSWORD) ? s->password : 0;
     case EM_GETMODIFY: return s->modified ? TRUE : FALSE;
     case EM_SETMODIFY: s->modified = wp != 0; return 0;
@@ -297,61 +353,26 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_EMPTYUNDOBUFFER: return 0;
     case EM_GETLINECOUNT: return (w->style & ES_MULTILINE) ? static_cast<LRESULT>(Lines(w->text).size()) : 1;
     case EM_LINELENGTH: return static_cast<LRESULT>(Lines(w->text)[0].size());
-    case EM_GETLINE: {
-      if (!lp) return 0;
-      const auto lines = Lines(w->text);
-      const std::size_t line = (w->style & ES_MULTILINE) ? wp : 0;
-      if (line >= lines.size()) return 0;
-      auto* buffer = reinterpret_cast<LPWSTR>(lp);
-      const std::size_t size = static_cast<WORD>(buffer[0]);
-      const std::size_t n = std::min(size, lines[line].size());
-      std::copy(lines[line].begin(), lines[line].begin() + static_cast<std::ptrdiff_t>(n), buffer);
-      return static_cast<LRESULT>(n);
-    }
+    case EM_GETLINE: return OnGetLine(w, wp, lp);
     case WM_CLEAR:
       if (!(w->style & ES_READONLY) && SelEnd(s) > SelStart(s)) Replace(w, s, u"", true);
       return 0;
     case WM_COPY:
       if (!(w->style & ES_PASSWORD)) Clipboard() = w->text.substr(SelStart(s), SelEnd(s) - SelStart(s));
       return 0;
-    case WM_CUT:
-      if ((w->style & (ES_READONLY | ES_PASSWORD)) || SelEnd(s) == SelStart(s)) return 0;
-      Clipboard() = w->text.substr(SelStart(s), SelEnd(s) - SelStart(s));
-      Replace(w, s, u"", true);
-      return 0;
+    case WM_CUT: return OnCut(w, s);
     case WM_PASTE:
       if (!(w->style & ES_READONLY) && !Clipboard().empty()) Replace(w, s, Clipboard(), true);
       return 0;
     case WM_CHAR: return OnChar(w, s, wp);
     case WM_KEYDOWN: return OnKeyDown(hwnd, w, s, wp, lp);
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      const auto* m = reinterpret_cast<const MSG*>(lp);
-      if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (w->style & ES_MULTILINE) &&
-          (w->style & ES_WANTRETURN))
-        code |= DLGC_WANTALLKEYS;
-      return code;
-    }
+    case WM_GETDLGCODE: return OnGetDlgCode(w, lp);
     case WM_LBUTTONDOWN:
       if (!(w->style & WS_DISABLED)) SetFocus(hwnd);
       return 0;
-    case WM_SETFOCUS:
-      s->focused = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyParent(w, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s->focused = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyParent(w, EN_KILLFOCUS);
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hwnd, &ps);
-      if (hdc && WindowOf(hwnd)) Paint(w, s, hdc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_SETFOCUS: return OnFocus(hwnd, w, s, true);
+    case WM_KILLFOCUS: return OnFocus(hwnd, w, s, false);
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC hdc) { Paint(w, s, hdc); });
     case WM_ERASEBKGND: return 1;
     default: return DefWindowProcW(hwnd, msg, wp, lp);
   }

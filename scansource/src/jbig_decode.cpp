@@ -41,7 +41,10 @@ struct ByteSource {
   const BYTE* p;
   const BYTE* end;
   bool marker;     // a marker ended the data: zero bytes from now on
-  bool exhausted;  // the bytes ran out before any marker
+  bool exhausted;  // the bytes ran out before any marker (zero bytes from now on too)
+  bool exhaustedAtStart;  // not even the two bytes of the initial CHIGH were there
+  ULONGLONG bufferedBits;  // bits put below CHIGH so far
+  ULONGLONG dataBits;      // of which data bits (not zeros past the end)
 };
 
 // T.82 BYTEIN: the next data byte, 0 after a marker or past the end.
@@ -64,45 +67,60 @@ inline DWORD NextByte(ByteSource& s) {
   return 0;
 }
 
-// The decoder registers of T.82 (software conventions): C holds the code
-// value with CHIGH in bits 31..16 compared against A; fresh bytes enter at
-// bits 15..8 and CT counts the bits left below CHIGH before the next byte.
-// A line's decoding keeps them in locals (see DecodeLine) so that the
-// compiler need not reload them after every store into the statistics.
+// The decoder registers of T.82 (software conventions), with the code value
+// C widened to 64 bits: CHIGH in bits 63..48 is compared against A, and up
+// to 48 coded bits wait below it (CT counts them), so that bytes are taken
+// in a few at a time instead of one at every eighth doubling. T.82 takes a
+// byte in only when a doubling needs one; reading ahead changes nothing but
+// when the end of the data is noticed, which LineLostToEnd works out the
+// T.82 way. A line's decoding keeps the registers in locals (see
+// DecodeLine) so that the compiler need not reload them after every store
+// into the statistics.
 struct Registers {
+  ULONGLONG C;
   DWORD A;
-  DWORD C;
   DWORD CT;
 };
 
+constexpr int kChighShift = 48;
+constexpr DWORD kMaxShifts = 15;  // A = 1 after an exchange
+
+// Fills the bits below CHIGH up to 41..48 of them.
+inline void Refill(Registers& r, ByteSource& s) {
+  while (r.CT <= kChighShift - 8) {
+    const ULONGLONG b = NextByte(s);
+    r.C |= b << (kChighShift - 8 - r.CT);
+    r.CT += 8;
+    s.bufferedBits += 8;
+    if (!s.exhausted) s.dataBits += 8;
+  }
+}
+
 inline Registers InitRegisters(ByteSource& s) {
-  Registers r{0x10000, 0, 0};
-  r.C = NextByte(s) << 24;
-  r.C |= NextByte(s) << 16;
+  Registers r{0, 0x10000, 0};
+  r.C = ULONGLONG{NextByte(s)} << 56;
+  r.C |= ULONGLONG{NextByte(s)} << 48;
+  s.exhaustedAtStart = s.exhausted;
+  Refill(r, s);
   return r;
 }
 
-// Doubles A and C until A reaches 0x8000, taking a byte in whenever CT has
-// run out and another doubling is due (A is 1..0x7FFF here).
+// T.82 ends the data when a doubling needs a byte that is not there; the
+// line being decoded then is lost. That has happened when the doublings so
+// far outnumber the data bits that came after the initial CHIGH.
+inline bool LineLostToEnd(const Registers& r, const ByteSource& s) {
+  return s.exhaustedAtStart || (s.exhausted && s.bufferedBits - r.CT > s.dataBits);
+}
+
+// Doubles A and C until A reaches 0x8000 (A is 1..0x7FFF here). CT stays
+// above kMaxShifts, so one shift does it.
 inline void Renormalise(Registers& r, ByteSource& s) {
-  DWORD shifts = static_cast<DWORD>(std::countl_zero(r.A)) - 16;
-  if (shifts <= r.CT) [[likely]] {
-    r.A <<= shifts;
-    r.C <<= shifts;
-    r.CT -= shifts;
-    return;
-  }
-  r.A <<= r.CT;
-  r.C <<= r.CT;
-  shifts -= r.CT;
-  while (shifts > 0) {
-    r.C += NextByte(s) << 8;
-    const DWORD step = shifts < 8 ? shifts : 8;
-    r.A <<= step;
-    r.C <<= step;
-    r.CT = 8 - step;
-    shifts -= step;
-  }
+  const DWORD shifts = static_cast<DWORD>(std::countl_zero(r.A | 1u)) - 16;  // | 1: no test for 0
+  r.A <<= shifts;
+  r.C <<= shifts;
+  r.CT -= shifts;
+  if (r.CT <= kMaxShifts) [[unlikely]]
+    Refill(r, s);
 }
 
 // The rarer half of DecodeBit: the conditional exchange of T.82 (the MPS
@@ -111,8 +129,9 @@ inline void Renormalise(Registers& r, ByteSource& s) {
 // on busy pages either outcome is about as likely as the other.
 inline DWORD DecodeExchange(Registers& r, ByteSource& s, DWORD* cx, DWORD entry, DWORD a) {
   const DWORD qe = entry & 0xFFFF;
-  const DWORD upper = 0u - static_cast<DWORD>((r.C >> 16) >= a);  // the code value lies in the top Qe part
-  r.C -= (a << 16) & upper;
+  const bool top = (r.C >> kChighShift) >= a;  // the code value lies in the top Qe part
+  const DWORD upper = 0u - static_cast<DWORD>(top);
+  r.C -= (ULONGLONG{a} << kChighShift) & (0ull - static_cast<ULONGLONG>(top));
   const DWORD lps = static_cast<DWORD>(a < qe) ^ (upper & 1u);
   r.A = (qe & upper) | (a & ~upper);
   *cx = kSteps[entry >> 16].next[lps];
@@ -125,7 +144,7 @@ inline DWORD DecodeExchange(Registers& r, ByteSource& s, DWORD* cx, DWORD entry,
 // common case and takes one test.
 inline DWORD DecodeBit(Registers& r, ByteSource& s, DWORD* cx, DWORD entry) {
   const DWORD a = r.A - (entry & 0xFFFF);
-  if ((r.C >> 16) < a && a >= 0x8000) [[likely]] {
+  if ((r.C >> kChighShift) < a && a >= 0x8000) [[likely]] {
     r.A = a;
     return entry >> 16 & 1u;
   }
@@ -165,6 +184,30 @@ inline DWORD AboveContext(DWORD r2, DWORD r1, int b) {
   return (r2 >> (7 + b) & 0x7) << 7 | (r1 >> (6 + b) & 0x1F) << 2;
 }
 
+// One pixel of a line: decodes it in context `cx`, whose statistics are
+// `entry`, and leaves in cx and entry the context and statistics of the
+// next pixel. `b` is 7 - x % 8; r2, r1, h0 as in DecodeLine.
+//
+// The chain from one pixel to the next is the decoder's critical path, so
+// the statistics of the next pixel are read for both values of this pixel
+// (they are neighbours in the table) and the right one is picked once it is
+// known: the reads do not wait for the pixel. They come after DecodeBit's
+// store, so they are never stale.
+template <bool kTwoLine>
+[[gnu::always_inline]] inline void DecodePixel(Registers& r, ByteSource& src, DWORD* stats, DWORD r2, DWORD r1, int b,
+                                               DWORD& cx, DWORD& entry, DWORD& h0, DWORD& out) {
+  constexpr DWORD kKeepMask = ((1u << kOwnBits<kTwoLine>) - 1) >> 1;  // own pixels that stay for the next one
+  // b - 1 = -1 on the last pixel of a byte is the first of the next byte.
+  const DWORD next = AboveContext<kTwoLine>(r2, r1, b - 1) | (h0 & kKeepMask) << 1;
+  const DWORD pix = DecodeBit(r, src, &stats[cx], entry);
+  const DWORD e0 = stats[next];
+  const DWORD e1 = stats[next | 1];
+  entry = pix ? e1 : e0;
+  cx = next | pix;
+  h0 = h0 << 1 | pix;
+  out |= pix << b;
+}
+
 // Decodes one line into `line` (black = 1). The registers hold three bytes
 // of the lines above, the byte of the pixel in bits 15..8:
 //
@@ -174,16 +217,10 @@ inline DWORD AboveContext(DWORD r2, DWORD r1, int b) {
 //
 // Three-line context: y-2 x-1..x+1 | y-1 x-2..x+2 | y x-2, x-1.
 // Two-line context:   y-1 x-3..x+2 | y x-4..x-1.
-//
-// The chain from one pixel to the next is the decoder's critical path, so
-// the statistics of the next pixel are read for both values of the pixel
-// being decoded (they are neighbours in the table) and the right one is
-// picked once it is known: the load is off that path.
 template <bool kTwoLine>
 void DecodeLine(Registers& reg, ByteSource& src, DWORD* stats, const BYTE* l2, const BYTE* l1, BYTE* line,
                 DWORD width) {
   constexpr DWORD kOwnMask = (1u << kOwnBits<kTwoLine>) - 1;
-  constexpr DWORD kKeepMask = kOwnMask >> 1;  // the own pixels that stay for the next one
   Registers r = reg;
   const DWORD bytes = (width + 7) / 8;
   DWORD r2 = l2 ? l2[0] : 0;
@@ -205,7 +242,7 @@ void DecodeLine(Registers& reg, ByteSource& src, DWORD* stats, const BYTE* l2, c
                                       : ((r2 >> 7 & 0x3FF) | (r1 >> 6 & 0xFFF) | (h0 & 0x3)) == 0;
     if (whiteAround && pixels == 8 && (stats[0] >> 16 & 1u) == 0) {
       const DWORD run = 8 * (stats[0] & 0xFFFF);
-      if (r.A >= run + 0x8000 && (r.C >> 16) < r.A - run) {
+      if (r.A >= run + 0x8000 && (r.C >> kChighShift) < r.A - run) {
         r.A -= run;
         h0 <<= 8;
         line[j] = 0;
@@ -218,25 +255,27 @@ void DecodeLine(Registers& reg, ByteSource& src, DWORD* stats, const BYTE* l2, c
       entry = stats[cx];
     }
     DWORD out = 0;
-    for (DWORD i = 0; i < pixels; ++i) {
-      const int b = 7 - static_cast<int>(i);
-      assert(cx == ContextAt(l2, l1, line, width, static_cast<long>(8 * j + i), kTwoLine));
-      // The next pixel's context but for this pixel (b - 1 = -1 on the last
-      // pixel of the byte is the first of the next byte).
-      const DWORD next = AboveContext<kTwoLine>(r2, r1, b - 1) | (h0 & kKeepMask) << 1;
-      const DWORD pix = DecodeBit(r, src, &stats[cx], entry);
-      // Read after DecodeBit's store, so never stale; the addresses do not
-      // depend on pix, so the reads need not wait for it.
-      const DWORD e0 = stats[next];
-      const DWORD e1 = stats[next | 1];
-      entry = pix ? e1 : e0;
-      cx = next | pix;
-      h0 = h0 << 1 | pix;
-      out |= pix << b;
-      // The debug check reads this line's pixels before x from `line`.
-#ifndef NDEBUG
-      line[j] = static_cast<BYTE>(out);
+    if (pixels == 8) {
+      // A whole byte, unrolled: the shifts of the contexts are constants.
+#ifdef NDEBUG
+#pragma GCC unroll 8
+      for (int b = 7; b >= 0; --b) DecodePixel<kTwoLine>(r, src, stats, r2, r1, b, cx, entry, h0, out);
+#else
+      for (int b = 7; b >= 0; --b) {
+        assert(cx == ContextAt(l2, l1, line, width, static_cast<long>(8 * j + 7 - b), kTwoLine));
+        DecodePixel<kTwoLine>(r, src, stats, r2, r1, b, cx, entry, h0, out);
+        line[j] = static_cast<BYTE>(out);  // the check reads this line's pixels before x from `line`
+      }
 #endif
+    } else {
+      for (DWORD i = 0; i < pixels; ++i) {
+        const int b = 7 - static_cast<int>(i);
+        assert(cx == ContextAt(l2, l1, line, width, static_cast<long>(8 * j + i), kTwoLine));
+        DecodePixel<kTwoLine>(r, src, stats, r2, r1, b, cx, entry, h0, out);
+#ifndef NDEBUG
+        line[j] = static_cast<BYTE>(out);
+#endif
+      }
     }
     carried = true;
     line[j] = static_cast<BYTE>(out);
@@ -255,7 +294,7 @@ LONG DecodeJbig(const BYTE* data, DWORD size, DWORD width, DWORD lines, BOOL two
 
   DWORD stats[kContexts];
   for (DWORD& s : stats) s = kInitialStat;
-  ByteSource src{data, data + size, false, false};
+  ByteSource src{data, data + size, false, false, false, 0, 0};
   Registers reg = InitRegisters(src);
   DWORD done = 0;
   for (DWORD y = 0; y < lines; ++y) {
@@ -266,7 +305,7 @@ LONG DecodeJbig(const BYTE* data, DWORD size, DWORD width, DWORD lines, BOOL two
       DecodeLine<true>(reg, src, stats, l2, l1, line, width);
     else
       DecodeLine<false>(reg, src, stats, l2, l1, line, width);
-    if (src.exhausted) break;
+    if (LineLostToEnd(reg, src)) break;
     done = y + 1;
   }
   const size_t written = static_cast<size_t>(done) * bytes;

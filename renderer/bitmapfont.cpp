@@ -30,7 +30,7 @@ bool FitsSInt16Origin(POINTL p) {
 
 BOOL SendBitmapFontHeader(DEVDATA* pdev, FONTREC* pfr, const WCHAR* face, ULONG cchFace) {
   NameFontRecord(pdev, pfr, face, cchFace);
-  if (!EmitBeginFontHeader(pdev, pfr->abName, pfr->cbName, 0)) return FALSE;
+  if (!EmitBeginFontHeader(pdev, pfr->abName, pfr->cbName, pxl::kFontFormatDefault)) return FALSE;
   EmitReadFontHeader(pdev, kBitmapHeader, sizeof kBitmapHeader);
   EmitReadFontHeader(pdev, kResolutionSegment, sizeof kResolutionSegment);
   EmitReadFontHeader(pdev, kNullSegment, sizeof kNullSegment);

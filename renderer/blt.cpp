@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr BYTE kRopSourceCopy = 204;
 
 bool FitsShort(LONG v) { return v >= -32768 && v <= 32767; }
 
@@ -79,7 +78,7 @@ extern "C" BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLA
     RECTL s = src;
     return EngStretchBlt(psoDest, psoSrc, nullptr, pco, pxlo, nullptr, &org, prclDest, &s, nullptr, COLORONCOLOR);
   }
-  EmitSetROP(pdev, kRopSourceCopy);
+  EmitSetROP(pdev, pxl::kRopSourceCopy);
   EmitSetPenNull(pdev);
   EmitSetBrushGray(pdev, 0);
   const BOOL def = BuildGrayMap(pxlo, g_abGrayMap, psoSrc->iBitmapFormat);
@@ -98,7 +97,7 @@ extern "C" BOOL DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMas
   if (RasterMode(pdev))
     return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
                          COLORONCOLOR);
-  EmitSetROP(pdev, kRopSourceCopy);
+  EmitSetROP(pdev, pxl::kRopSourceCopy);
   EmitSetPenNull(pdev);
   EmitSetBrushGray(pdev, 0);
   const BOOL def = BuildGrayMap(pxlo, g_abGrayMap, psoSrc->iBitmapFormat);

@@ -11,8 +11,6 @@ namespace {
 
 constexpr ULONG kPathGrow = 4096;
 constexpr ULONG kPathTag = 0x6874706B;  // "kpth"
-constexpr BYTE kClipModeEvenOdd = 1;
-constexpr BYTE kClipInterior = 0;
 constexpr LONG kEndFlags = -1;
 
 struct RecordHead {
@@ -104,9 +102,9 @@ BOOL bDoClipObj(DEVDATA* pdev, CLIPOBJ* pco, const RECTL* bounds) {
       pdev->bClipCached = FALSE;
       PATHOBJ* ppo = CLIPOBJ_ppoGetPath(pco);
       if (!ppo) return 1;
-      EmitSetClipMode(pdev, kClipModeEvenOdd);
+      EmitSetClipMode(pdev, pxl::kClipModeEvenOdd);
       bool failed = false;
-      if (SendClipPath(pdev, ppo, &failed)) EmitSetClipReplace(pdev, kClipInterior);
+      if (SendClipPath(pdev, ppo, &failed)) EmitSetClipReplace(pdev, pxl::kClipRegionInterior);
       EngDeletePath(ppo);
       return 1;
     }

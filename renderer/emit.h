@@ -9,6 +9,7 @@
 #pragma once
 
 #include "devdata.h"
+#include "pxl_tags.h"
 
 // Session, data source and pages.
 void EmitBeginSession(DEVDATA* pdev, WORD unitsX, WORD unitsY, BYTE measure, BYTE errorReport);

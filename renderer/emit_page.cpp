@@ -13,8 +13,6 @@ using pxl::Op;
 namespace {
 
 // Units of CustomMediaSizeUnits.
-constexpr BYTE kUnitsInch = 0;
-constexpr BYTE kUnitsTenthMillimetre = 2;
 
 }  // namespace
 
@@ -69,11 +67,11 @@ BOOL EmitBeginPage(DEVDATA* pdev, BYTE orientation, LONG source, LONG size, cons
     if (p.wUserPaperMetric) {
       PutUInt16XY(pdev, p.wUserPaperWidth, p.wUserPaperLength);
       PutAttr(pdev, Attr::CustomMediaSize);
-      PutUByte(pdev, kUnitsTenthMillimetre);
+      PutUByte(pdev, pxl::kMeasureTenthMillimetre);
     } else {
       PutReal32XY(pdev, p.wUserPaperWidth / 100.0f, p.wUserPaperLength / 100.0f);
       PutAttr(pdev, Attr::CustomMediaSize);
-      PutUByte(pdev, kUnitsInch);
+      PutUByte(pdev, pxl::kMeasureInch);
     }
     PutAttr(pdev, Attr::CustomMediaSizeUnits);
   } else if (sizeName) {
@@ -116,7 +114,7 @@ BOOL EmitSetColorSpace(DEVDATA* pdev, BYTE colorSpace, ULONG cbPalette, const BY
   PutUByte(pdev, colorSpace);
   PutAttr(pdev, Attr::ColorSpace);
   if (cbPalette != 0) {
-    PutUByte(pdev, 2);
+    PutUByte(pdev, pxl::kColorDepth8Bit);
     PutAttr(pdev, Attr::PaletteDepth);
     PutUByteArray(pdev, palette, cbPalette);
     PutAttr(pdev, Attr::PaletteData);

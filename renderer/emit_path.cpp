@@ -11,7 +11,6 @@ using pxl::Op;
 namespace {
 
 // PointType of a point list: sint16 pairs.
-constexpr BYTE kPointTypeSInt16 = 3;
 
 // Rounds a 28.4 value to the nearest pixel (halves up).
 LONG FixToPixel(FIX v) { return (v + 8) >> 4; }
@@ -50,7 +49,7 @@ BOOL PutPointList(DEVDATA* pdev, const POINTFIX* points, ULONG count, Op op) {
   }
   PutUInt16(pdev, static_cast<WORD>(count));
   PutAttr(pdev, Attr::NumberOfPoints);
-  PutUByte(pdev, kPointTypeSInt16);
+  PutUByte(pdev, pxl::kPointTypeSInt16);
   PutAttr(pdev, Attr::PointType);
   PutOp(pdev, op);
   PutData(pdev, data.data(), static_cast<ULONG>(data.size()));

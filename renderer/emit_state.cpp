@@ -11,11 +11,7 @@ namespace {
 
 // Engine fill flag: non-zero winding when set, even-odd when clear.
 constexpr FLONG kFillWinding = 2;
-constexpr BYTE kFillModeNonZero = 0;
-constexpr BYTE kFillModeEvenOdd = 1;
 constexpr ULONG kMaxDashes = 40;
-constexpr BYTE kClipModeEvenOdd = 1;
-constexpr BYTE kClipRegionInterior = 0;
 
 // One source operator (SetBrushSource or SetPenSource) through its cache.
 // `value` is the cache form; the null form is written only when the cache
@@ -74,7 +70,7 @@ void EmitSetROP(DEVDATA* pdev, BYTE rop3) {
 
 void EmitSetFillMode(DEVDATA* pdev, FLONG flFill) {
   if (pdev->gs.lFillMode == static_cast<LONG>(flFill)) return;
-  PutUByte(pdev, (flFill & kFillWinding) ? kFillModeNonZero : kFillModeEvenOdd);
+  PutUByte(pdev, (flFill & kFillWinding) ? pxl::kFillModeNonZero : pxl::kFillModeEvenOdd);
   PutAttr(pdev, Attr::FillMode);
   PutOp(pdev, Op::SetFillMode);
   pdev->gs.lFillMode = static_cast<LONG>(flFill);
@@ -182,8 +178,8 @@ BOOL EmitClipRect(DEVDATA* pdev, const RECTL* box) {
   if (!FitsSInt16(box->left) || !FitsSInt16(box->top) || !FitsSInt16(box->right) || !FitsSInt16(box->bottom)) {
     return FALSE;
   }
-  EmitSetClipMode(pdev, kClipModeEvenOdd);
-  EmitSetClipRectangle(pdev, kClipRegionInterior, *box);
+  EmitSetClipMode(pdev, pxl::kClipModeEvenOdd);
+  EmitSetClipRectangle(pdev, pxl::kClipRegionInterior, *box);
   pdev->rclLastClip = *box;
   pdev->bClipCached = TRUE;
   return TRUE;

@@ -11,15 +11,8 @@ BYTE g_abGrayMap[256];
 
 namespace {
 
-constexpr BYTE kColorSpaceGray = 1;
-constexpr BYTE kMapDirect = 0;
-constexpr BYTE kMapIndexed = 1;
-constexpr BYTE kCompressNone = 0;
-constexpr BYTE kCompressRLE = 1;
 constexpr ULONG kBandBytes = 8192;
 constexpr ULONG kImageTag = 0x676D696B;  // "kimg"
-constexpr BYTE kClipModeEvenOdd = 1;
-constexpr BYTE kClipInterior = 0;
 
 RECTL Normalised(const RECTL& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
@@ -114,25 +107,25 @@ void RgnClipping(DEVDATA* pdev, SURFOBJ* psoSrc, const RECTL& srcIn, const RECTL
     identity = identity && map[i] == i;
   }
   const ULONG format = psoSrc->iBitmapFormat;
-  BYTE mapping = kMapIndexed, depth = 2;
+  BYTE mapping = pxl::kColorMappingIndexed, depth = pxl::kColorDepth8Bit;
   ULONG entries = 256, rowUsed = static_cast<ULONG>(w);
   if (format == BMF_1BPP) {
-    depth = 0;
+    depth = pxl::kColorDepth1Bit;
     entries = 2;
     rowUsed = static_cast<ULONG>((w + 7) / 8);
   } else if (format == BMF_4BPP) {
-    depth = 1;
+    depth = pxl::kColorDepth4Bit;
     entries = 16;
     rowUsed = static_cast<ULONG>((w + 1) / 2);
   } else if (bDefaultMap && identity) {
-    mapping = kMapDirect;
+    mapping = pxl::kColorMappingDirect;
     entries = 0;
   }
   const ULONG R = (rowUsed + 3) & ~3u;
   const ULONG rowsPerBlock = R <= kBandBytes - 1 ? kBandBytes / R : 1;
   auto* band = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, rowsPerBlock * R, kImageTag));
   if (!band) return;
-  EmitSetColorSpace(pdev, kColorSpaceGray, entries, entries ? map : nullptr);
+  EmitSetColorSpace(pdev, pxl::kColorSpaceGray, entries, entries ? map : nullptr);
   EmitSetCursor(pdev, dst.left, dst.top);
   EmitBeginImage(pdev, mapping, depth, static_cast<WORD>(w), static_cast<WORD>(h), static_cast<WORD>(dw),
                  static_cast<WORD>(dh));
@@ -178,7 +171,7 @@ void BandOutImage(DEVDATA* pdev, ULONG startLine, ULONG rows, ULONG rowBytes, co
   const ULONG cap = std::min(2 * B, B + 2 * rowBytes);
   auto* comp = static_cast<BYTE*>(EngAllocMem(0, cap, kImageTag));
   if (!comp) {
-    EmitReadImage(pdev, static_cast<WORD>(startLine), static_cast<WORD>(rows), kCompressNone, block, B);
+    EmitReadImage(pdev, static_cast<WORD>(startLine), static_cast<WORD>(rows), pxl::kCompressNone, block, B);
     return;
   }
   ULONG total = 0;
@@ -190,8 +183,8 @@ void BandOutImage(DEVDATA* pdev, ULONG startLine, ULONG rows, ULONG rowBytes, co
     }
     total += n;
   }
-  if (total < B) EmitReadImage(pdev, static_cast<WORD>(startLine), static_cast<WORD>(rows), kCompressRLE, comp, total);
-  else EmitReadImage(pdev, static_cast<WORD>(startLine), static_cast<WORD>(rows), kCompressNone, block, B);
+  if (total < B) EmitReadImage(pdev, static_cast<WORD>(startLine), static_cast<WORD>(rows), pxl::kCompressRLE, comp, total);
+  else EmitReadImage(pdev, static_cast<WORD>(startLine), static_cast<WORD>(rows), pxl::kCompressNone, block, B);
   EngFreeMem(comp);
 }
 
@@ -226,9 +219,9 @@ BOOL HalftoneToDevice(DEVDATA* pdev, SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ*
       pdev->rclLastClip = PathBounds(ppo);
       pdev->bClipCached = FALSE;
       EmitSetFillMode(pdev, FP_WINDINGMODE);
-      EmitSetClipMode(pdev, kClipModeEvenOdd);
+      EmitSetClipMode(pdev, pxl::kClipModeEvenOdd);
       bool failed = false;
-      if (SendClipPath(pdev, ppo, &failed)) EmitSetClipReplace(pdev, kClipInterior);
+      if (SendClipPath(pdev, ppo, &failed)) EmitSetClipReplace(pdev, pxl::kClipRegionInterior);
       if (!failed && !Empty(Intersect(clipped, onPage))) RgnClipping(pdev, psoSrc, *prclSrc, *prclDest, bDefaultMap);
       EngDeletePath(ppo);
       return 1;

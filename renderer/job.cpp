@@ -15,12 +15,6 @@ constexpr char kStreamHeader[] = ") HP-PCL XL;2;0\r\n";
 constexpr char kDriverComment[] = "QORM PCL XL printer driver 1.10.19 for the Z4100 and Z4200";
 
 constexpr WORD kUnitsPerInch = 600;
-constexpr BYTE kMeasureInch = 0;
-constexpr BYTE kErrorReportBackChannelAndPage = 3;
-constexpr BYTE kSourceDefault = 0;
-constexpr BYTE kDataOrgBinaryLowByteFirst = 1;
-constexpr BYTE kColorSpaceGray = 1;
-constexpr BYTE kRopPatternCopy = 240;
 constexpr LONG kMarginOffset = 100;
 
 struct MapEntry {
@@ -28,20 +22,47 @@ struct MapEntry {
   BYTE to;
 };
 
-// MediaSource by paper source; any other source is 1 (automatic).
+// MediaSource by paper source; any other source is automatic.
 constexpr MapEntry kMediaSources[] = {
-    {DMBIN_UPPER, 4}, {257, 4},      {258, 4},       {DMBIN_MIDDLE, 5}, {DMBIN_LOWER, 7},
-    {DMBIN_SMALLFMT, 8}, {DMBIN_LARGECAPACITY, 9}, {DMBIN_MANUAL, 2}, {259, 2}, {260, 2},
+    {DMBIN_UPPER, pxl::kMediaSourceUpperCassette},
+    {257, pxl::kMediaSourceUpperCassette},
+    {258, pxl::kMediaSourceUpperCassette},
+    {DMBIN_MIDDLE, pxl::kMediaSourceLowerCassette},
+    {DMBIN_LOWER, pxl::kMediaSourceThirdCassette},
+    {DMBIN_SMALLFMT, pxl::kMediaSourceSmallFormat},
+    {DMBIN_LARGECAPACITY, pxl::kMediaSourceLargeCapacity},
+    {DMBIN_MANUAL, pxl::kMediaSourceManualFeed},
+    {259, pxl::kMediaSourceManualFeed},
+    {260, pxl::kMediaSourceManualFeed},
 };
 
-// MediaSize by paper id; any other paper is 0 (Letter).
+// MediaSize by paper id; any other paper is Letter.
 constexpr MapEntry kMediaSizes[] = {
-    {DMPAPER_LETTER, 0}, {DMPAPER_LEGAL, 1}, {DMPAPER_A4, 2}, {55, 2}, {DMPAPER_EXECUTIVE, 3},
-    {DMPAPER_TABLOID, 4}, {4, 4}, {17, 4}, {DMPAPER_A3, 5}, {DMPAPER_ENV_10, 6},
-    {DMPAPER_ENV_MONARCH, 7}, {DMPAPER_ENV_C5, 8}, {DMPAPER_ENV_DL, 9}, {DMPAPER_B4, 10},
-    {DMPAPER_B5, 11}, {34, 12}, {DMPAPER_JAPANESE_POSTCARD, 14}, {DMPAPER_A5, 16},
-    {273, 21}, {272, 22}, {DMPAPER_FOLIO, 25}, {DMPAPER_A4_PLUS, 33}, {DMPAPER_STATEMENT, 35},
-    {271, 36}, {DMPAPER_USER, 37},
+    {DMPAPER_LETTER, pxl::kMediaSizeLetter},
+    {DMPAPER_LEGAL, pxl::kMediaSizeLegal},
+    {DMPAPER_A4, pxl::kMediaSizeA4},
+    {55, pxl::kMediaSizeA4},  // A4 transverse
+    {DMPAPER_EXECUTIVE, pxl::kMediaSizeExecutive},
+    {DMPAPER_TABLOID, pxl::kMediaSizeLedger},
+    {4, pxl::kMediaSizeLedger},   // Ledger
+    {17, pxl::kMediaSizeLedger},  // 11 x 17 in
+    {DMPAPER_A3, pxl::kMediaSizeA3},
+    {DMPAPER_ENV_10, pxl::kMediaSizeEnvelope10},
+    {DMPAPER_ENV_MONARCH, pxl::kMediaSizeEnvelopeMonarch},
+    {DMPAPER_ENV_C5, pxl::kMediaSizeEnvelopeC5},
+    {DMPAPER_ENV_DL, pxl::kMediaSizeEnvelopeDL},
+    {DMPAPER_B4, pxl::kMediaSizeJisB4},
+    {DMPAPER_B5, pxl::kMediaSizeJisB5},
+    {34, pxl::kMediaSizeEnvelopeB5},
+    {DMPAPER_JAPANESE_POSTCARD, pxl::kMediaSizeJapanesePostcard},
+    {DMPAPER_A5, pxl::kMediaSizeA5},
+    {273, pxl::kMediaSize16K},  // 195 x 270 mm
+    {272, pxl::kMediaSize8K},   // 270 x 390 mm
+    {DMPAPER_FOLIO, pxl::kMediaSizeFolio},
+    {DMPAPER_A4_PLUS, pxl::kMediaSizeA4Plus},
+    {DMPAPER_STATEMENT, pxl::kMediaSizeStatement},
+    {271, pxl::kMediaSize11x14},
+    {DMPAPER_USER, pxl::kMediaSizeUserDefined},
 };
 
 BYTE Lookup(const MapEntry* table, std::size_t n, LONG from, BYTE otherwise) {
@@ -66,18 +87,18 @@ WORD PageCopies(const DEVDATA* pdev) { return pdev->dm.priv.wCollate == 1 ? 1 : 
 void WriteJobStart(DEVDATA* pdev) {
   WritePJL(pdev);
   WriteString(pdev, kStreamHeader);
-  EmitBeginSession(pdev, kUnitsPerInch, kUnitsPerInch, kMeasureInch, kErrorReportBackChannelAndPage);
-  EmitOpenDataSource(pdev, kSourceDefault, kDataOrgBinaryLowByteFirst);
+  EmitBeginSession(pdev, kUnitsPerInch, kUnitsPerInch, pxl::kMeasureInch, pxl::kErrorReportBackChannelAndPage);
+  EmitOpenDataSource(pdev, pxl::kSourceTypeDefault, pxl::kDataOrgLowByteFirst);
   EmitComment(pdev, kDriverComment);
 }
 
 void BeginSheet(DEVDATA* pdev, LONG paper) {
   const PXLDEVMODE& dm = pdev->dm;
-  BYTE orientation = dm.dm.dmOrientation == DMORIENT_LANDSCAPE ? 1 : 0;
+  BYTE orientation = dm.dm.dmOrientation == DMORIENT_LANDSCAPE ? pxl::kOrientationLandscape : pxl::kOrientationPortrait;
   // 2-up and 6-up turn the sheet.
   if (dm.priv.w2Up4Up == 1 || dm.priv.w2Up4Up == 3) orientation ^= 1;
-  const BYTE source = Lookup(kMediaSources, std::size(kMediaSources), dm.dm.dmDefaultSource, 1);
-  const BYTE size = Lookup(kMediaSizes, std::size(kMediaSizes), paper, 0);
+  const BYTE source = Lookup(kMediaSources, std::size(kMediaSources), dm.dm.dmDefaultSource, pxl::kMediaSourceAuto);
+  const BYTE size = Lookup(kMediaSizes, std::size(kMediaSizes), paper, pxl::kMediaSizeLetter);
   EmitBeginPage(pdev, orientation, source, size, nullptr, -1);
 }
 
@@ -87,7 +108,7 @@ void DrawNupBorder(DEVDATA* pdev) {
   EmitSetPenGray(pdev, 0);
   EmitSetLineSolid(pdev);
   EmitSetBrushNull(pdev);
-  EmitSetROP(pdev, kRopPatternCopy);
+  EmitSetROP(pdev, pxl::kRopPatternCopy);
   EmitSetPenWidth(pdev, 2);
   EmitRectangle(pdev, RECTL{0, 0, pdev->lPageWidth - 1, pdev->lPageHeight - 1});
 }
@@ -155,7 +176,7 @@ extern "C" BOOL DrvStartPage(SURFOBJ* pso) {
   EmitSetPageDefaultCTM(pdev);
   EmitSetPageOrigin(pdev, pdev->lNupOriginX + kMarginOffset, pdev->lNupOriginY + kMarginOffset);
   EmitSetPageScale(pdev, pdev->fPageScale, pdev->fPageScale);
-  EmitSetColorSpace(pdev, kColorSpaceGray, 0, nullptr);
+  EmitSetColorSpace(pdev, pxl::kColorSpaceGray, 0, nullptr);
   if (raster && pso->iType == STYPE_BITMAP && pso->pvBits) std::memset(pso->pvBits, 0xFF, pso->cjBits);
   return TRUE;
 }

@@ -13,8 +13,12 @@ constexpr SHORT kAlternateDash = 200;
 // Cosmetic styles count in style steps of 12 device pixels.
 constexpr LONG kCosmeticStep = 12;
 
-BYTE JoinCode(ULONG j) { return j == JOIN_ROUND ? 1 : j == JOIN_BEVEL ? 2 : 0; }
-BYTE CapCode(ULONG c) { return c == ENDCAP_ROUND ? 1 : c == ENDCAP_SQUARE ? 2 : 0; }
+BYTE JoinCode(ULONG j) {
+  return j == JOIN_ROUND ? pxl::kLineJoinRound : j == JOIN_BEVEL ? pxl::kLineJoinBevel : pxl::kLineJoinMiter;
+}
+BYTE CapCode(ULONG c) {
+  return c == ENDCAP_ROUND ? pxl::kLineCapRound : c == ENDCAP_SQUARE ? pxl::kLineCapSquare : pxl::kLineCapButt;
+}
 
 LONG ToLong(double v) {
   if (!std::isfinite(v)) return 0;

@@ -77,8 +77,7 @@ extern "C" BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* 
     return FALSE;
   }
   if (RasterMode(pdev) && !pdev->bWatermarkPass) return EngFillPath(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
-  constexpr BYTE kRopWatermark = 168;
-  EmitSetROP(pdev, pdev->bWatermarkPass ? kRopWatermark : Rop2ToRop3(mix >> 8));
+  EmitSetROP(pdev, pdev->bWatermarkPass ? pxl::kRopPatternOrSourceAndDest : Rop2ToRop3(mix >> 8));
   const RECTL bounds = PathBounds(ppo);
   bDoClipObj(pdev, pco, &bounds);
   EmitSetPenNull(pdev);
@@ -102,8 +101,8 @@ extern "C" BOOL DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LO
   SelectBrush(pdev, pbo, nullptr, true);
   EmitSetLineSolid(pdev);
   LINEATTRCACHE& la = pdev->la;
-  EmitSetLineJoin(pdev, 0);
-  EmitSetLineCap(pdev, 0);
+  EmitSetLineJoin(pdev, pxl::kLineJoinMiter);
+  EmitSetLineCap(pdev, pxl::kLineCapButt);
   EmitSetMiterLimit(pdev, 5.0f);
   EmitSetPenWidth(pdev, 1);
   la.iJoin = JOIN_MITER;

@@ -10,12 +10,6 @@
 
 namespace {
 
-constexpr BYTE kColorSpaceGray = 1;
-constexpr BYTE kMapDirect = 0;
-constexpr BYTE kMapIndexed = 1;
-constexpr BYTE kDepth1 = 0;
-constexpr BYTE kDepth8 = 2;
-constexpr BYTE kPersistPage = 2;
 constexpr WORD kVectorPatternSize = 32;
 constexpr ULONG kSlotBytes = 10;
 
@@ -82,7 +76,7 @@ std::vector<BYTE> PadRows(const std::vector<BYTE>& data, ULONG dataRow, LONG row
 
 void SendPattern(DEVDATA* pdev, const std::vector<BYTE>& rows, BYTE mapping, BYTE depth, LONG w, LONG h, WORD dw,
                  WORD dh, LONG id) {
-  EmitBeginRastPattern(pdev, mapping, depth, kPersistPage, static_cast<WORD>(w), static_cast<WORD>(h), dw, dh,
+  EmitBeginRastPattern(pdev, mapping, depth, pxl::kPatternPersistSession, static_cast<WORD>(w), static_cast<WORD>(h), dw, dh,
                        static_cast<SHORT>(id));
   EmitReadRastPattern(pdev, 0, static_cast<WORD>(h), 0, rows.data(), static_cast<ULONG>(rows.size()));
   EmitEndRastPattern(pdev);
@@ -146,11 +140,11 @@ LONG PatternResult(DEVDATA* pdev, REALIZEDBRUSH* prb, const POINTL* org) {
     const LONG id = PATTERN_ID_FIRST + static_cast<LONG>(slot);
     const std::vector<BYTE> rows = PadRows(data, dataRow, h);
     if (raster) {
-      SendPattern(pdev, rows, kMapDirect, kDepth1, w, h, static_cast<WORD>(w), static_cast<WORD>(h), id);
+      SendPattern(pdev, rows, pxl::kColorMappingDirect, pxl::kColorDepth1Bit, w, h, static_cast<WORD>(w), static_cast<WORD>(h), id);
     } else {
       const BYTE palette[2] = {g0, g1};
-      EmitSetColorSpace(pdev, kColorSpaceGray, 2, palette);
-      SendPattern(pdev, rows, kMapIndexed, kDepth1, w, h, kVectorPatternSize, kVectorPatternSize, id);
+      EmitSetColorSpace(pdev, pxl::kColorSpaceGray, 2, palette);
+      SendPattern(pdev, rows, pxl::kColorMappingIndexed, pxl::kColorDepth1Bit, w, h, kVectorPatternSize, kVectorPatternSize, id);
     }
     if (cache) {
       std::memcpy(cache + slot * kSlotBytes, key, kSlotBytes);
@@ -165,13 +159,13 @@ LONG PatternResult(DEVDATA* pdev, REALIZEDBRUSH* prb, const POINTL* org) {
   if (data.size() > sourceSize) return -1;
   const std::vector<BYTE> rows = PadRows(data, dataRow, h);
   if (mono) {
-    SendPattern(pdev, rows, kMapDirect, kDepth1, w, h, kVectorPatternSize, kVectorPatternSize, PATTERN_ID_LARGE);
+    SendPattern(pdev, rows, pxl::kColorMappingDirect, pxl::kColorDepth1Bit, w, h, kVectorPatternSize, kVectorPatternSize, PATTERN_ID_LARGE);
   } else {
     // The data is already gray: the palette only applies the curves.
     BYTE palette[256];
     for (int i = 0; i < 256; ++i) palette[i] = AdjustGray(static_cast<BYTE>(i));
-    EmitSetColorSpace(pdev, kColorSpaceGray, 256, palette);
-    SendPattern(pdev, rows, kMapIndexed, kDepth8, w, h, kVectorPatternSize, kVectorPatternSize, PATTERN_ID_LARGE);
+    EmitSetColorSpace(pdev, pxl::kColorSpaceGray, 256, palette);
+    SendPattern(pdev, rows, pxl::kColorMappingIndexed, pxl::kColorDepth8Bit, w, h, kVectorPatternSize, kVectorPatternSize, PATTERN_ID_LARGE);
   }
   prb->lPatternId = PATTERN_ID_LARGE;
   return PATTERN_ID_LARGE;

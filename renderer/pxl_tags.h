@@ -263,6 +263,121 @@ enum class Data : uint8_t {
   WithPoints,   // when it carries NumberOfPoints (point lists)
 };
 
+// Enumerated attribute values, as they go out in a ubyte. Plain constants
+// rather than enum classes: each is written with PutUByte and compared
+// against bytes read back from a stream.
+
+// Measure (BeginSession) and CustomMediaSizeUnits (BeginPage).
+constexpr uint8_t kMeasureInch = 0;
+constexpr uint8_t kMeasureMillimetre = 1;
+constexpr uint8_t kMeasureTenthMillimetre = 2;
+
+// ErrorReport (BeginSession).
+constexpr uint8_t kErrorReportNone = 0;
+constexpr uint8_t kErrorReportBackChannel = 1;
+constexpr uint8_t kErrorReportPage = 2;
+constexpr uint8_t kErrorReportBackChannelAndPage = 3;
+
+// SourceType and DataOrg (OpenDataSource).
+constexpr uint8_t kSourceTypeDefault = 0;
+constexpr uint8_t kDataOrgHighByteFirst = 0;
+constexpr uint8_t kDataOrgLowByteFirst = 1;
+
+// Orientation (BeginPage; also the orientation byte of a font header).
+constexpr uint8_t kOrientationPortrait = 0;
+constexpr uint8_t kOrientationLandscape = 1;
+constexpr uint8_t kOrientationReversePortrait = 2;
+constexpr uint8_t kOrientationReverseLandscape = 3;
+
+// MediaSource (BeginPage).
+constexpr uint8_t kMediaSourceDefault = 0;
+constexpr uint8_t kMediaSourceAuto = 1;
+constexpr uint8_t kMediaSourceManualFeed = 2;
+constexpr uint8_t kMediaSourceMultiPurposeTray = 3;
+constexpr uint8_t kMediaSourceUpperCassette = 4;
+constexpr uint8_t kMediaSourceLowerCassette = 5;
+constexpr uint8_t kMediaSourceEnvelopeTray = 6;
+constexpr uint8_t kMediaSourceThirdCassette = 7;
+constexpr uint8_t kMediaSourceSmallFormat = 8;
+constexpr uint8_t kMediaSourceLargeCapacity = 9;
+
+// MediaSize (BeginPage), named by the paper each one stands for.
+constexpr uint8_t kMediaSizeLetter = 0;
+constexpr uint8_t kMediaSizeLegal = 1;
+constexpr uint8_t kMediaSizeA4 = 2;
+constexpr uint8_t kMediaSizeExecutive = 3;
+constexpr uint8_t kMediaSizeLedger = 4;
+constexpr uint8_t kMediaSizeA3 = 5;
+constexpr uint8_t kMediaSizeEnvelope10 = 6;
+constexpr uint8_t kMediaSizeEnvelopeMonarch = 7;
+constexpr uint8_t kMediaSizeEnvelopeC5 = 8;
+constexpr uint8_t kMediaSizeEnvelopeDL = 9;
+constexpr uint8_t kMediaSizeJisB4 = 10;
+constexpr uint8_t kMediaSizeJisB5 = 11;
+constexpr uint8_t kMediaSizeEnvelopeB5 = 12;
+constexpr uint8_t kMediaSizeJapanesePostcard = 14;
+constexpr uint8_t kMediaSizeA5 = 16;
+constexpr uint8_t kMediaSize16K = 21;
+constexpr uint8_t kMediaSize8K = 22;
+constexpr uint8_t kMediaSizeFolio = 25;
+constexpr uint8_t kMediaSizeA4Plus = 33;
+constexpr uint8_t kMediaSizeStatement = 35;
+constexpr uint8_t kMediaSize11x14 = 36;
+constexpr uint8_t kMediaSizeUserDefined = 37;
+
+// ColorSpace (SetColorSpace).
+constexpr uint8_t kColorSpaceGray = 1;
+constexpr uint8_t kColorSpaceRGB = 2;
+
+// ColorMapping, ColorDepth (also PaletteDepth) and CompressMode (images and
+// raster patterns).
+constexpr uint8_t kColorMappingDirect = 0;
+constexpr uint8_t kColorMappingIndexed = 1;
+constexpr uint8_t kColorDepth1Bit = 0;
+constexpr uint8_t kColorDepth4Bit = 1;
+constexpr uint8_t kColorDepth8Bit = 2;
+constexpr uint8_t kCompressNone = 0;
+constexpr uint8_t kCompressRLE = 1;
+
+// PatternPersistence (BeginRastPattern).
+constexpr uint8_t kPatternPersistTemporary = 0;
+constexpr uint8_t kPatternPersistPage = 1;
+constexpr uint8_t kPatternPersistSession = 2;
+
+// ClipMode and FillMode share one enumeration; ClipRegion picks the side.
+constexpr uint8_t kClipModeNonZero = 0;
+constexpr uint8_t kClipModeEvenOdd = 1;
+constexpr uint8_t kFillModeNonZero = 0;
+constexpr uint8_t kFillModeEvenOdd = 1;
+constexpr uint8_t kClipRegionInterior = 0;
+constexpr uint8_t kClipRegionExterior = 1;
+
+// LineCapStyle and LineJoinStyle.
+constexpr uint8_t kLineCapButt = 0;
+constexpr uint8_t kLineCapRound = 1;
+constexpr uint8_t kLineCapSquare = 2;
+constexpr uint8_t kLineCapTriangle = 3;
+constexpr uint8_t kLineJoinMiter = 0;
+constexpr uint8_t kLineJoinRound = 1;
+constexpr uint8_t kLineJoinBevel = 2;
+constexpr uint8_t kLineJoinNone = 3;
+
+// PointType (point lists): the element type of the embedded points.
+constexpr uint8_t kPointTypeUByte = 0;
+constexpr uint8_t kPointTypeSByte = 1;
+constexpr uint8_t kPointTypeUInt16 = 2;
+constexpr uint8_t kPointTypeSInt16 = 3;
+
+// ROP3 codes (SetROP) in use: D destination, S source, P pattern.
+constexpr uint8_t kRopSourceAndDest = 0x88;         // S & D
+constexpr uint8_t kRopPatternOrSourceAndDest = 0xA8;  // (P | S) & D
+constexpr uint8_t kRopSourceCopy = 0xCC;            // S
+constexpr uint8_t kRopPatternCopy = 0xF0;           // P
+constexpr uint8_t kRopPatternOrSource = 0xFC;       // P | S
+
+// Font header Format (BeginFontHeader).
+constexpr uint8_t kFontFormatDefault = 0;
+
 constexpr std::size_t kMaxOpAttrs = 7;
 
 struct OpInfo {

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr BYTE kColorSpaceGray = 1;
-constexpr BYTE kRopSourceAndDest = 136;
 constexpr ULONG kGroupLimit = 2047;
 
 bool WhiteRow(const BYTE* row, ULONG n) {
@@ -19,9 +17,9 @@ bool WhiteRow(const BYTE* row, ULONG n) {
 
 void SendGroup(DEVDATA* pdev, LONG firstRow, ULONG rows, LONG width, const BYTE* data, ULONG cb) {
   EmitSetCursor(pdev, pdev->lNupOriginX, pdev->lNupOriginY + firstRow);
-  EmitBeginImage(pdev, 1, 0, static_cast<WORD>(width), static_cast<WORD>(rows), static_cast<WORD>(width),
+  EmitBeginImage(pdev, pxl::kColorMappingIndexed, pxl::kColorDepth1Bit, static_cast<WORD>(width), static_cast<WORD>(rows), static_cast<WORD>(width),
                  static_cast<WORD>(rows));
-  EmitReadImage(pdev, 0, static_cast<WORD>(rows), 1, data, cb);
+  EmitReadImage(pdev, 0, static_cast<WORD>(rows), pxl::kCompressRLE, data, cb);
   EmitEndImage(pdev);
 }
 
@@ -37,9 +35,9 @@ void SendRasterPage(DEVDATA* pdev, SURFOBJ* pso) {
   auto* buf = static_cast<BYTE*>(PrivHeapAlloc(pdev->pHeap, cap));
   if (!buf) return;
   const BYTE palette[2] = {0, 255};
-  EmitSetColorSpace(pdev, kColorSpaceGray, 2, palette);
+  EmitSetColorSpace(pdev, pxl::kColorSpaceGray, 2, palette);
   EmitSetClipToPage(pdev);
-  EmitSetROP(pdev, kRopSourceAndDest);
+  EmitSetROP(pdev, pxl::kRopSourceAndDest);
   ULONG used = 0, rows = 0;
   LONG first = 0;
   for (LONG y = 0; y < height; ++y) {

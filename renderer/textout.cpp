@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr BYTE kRopText = 252;
-constexpr BYTE kRopWatermark = 168;
-constexpr BYTE kRopOpaque = 240;
 constexpr LONG kDeviceFontEm = 1000;
 constexpr double kBoldPassesPerDecipoint = 0.015;
 
@@ -252,11 +249,11 @@ extern "C" BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* p
   bDoClipObj(pdev, pco, &pstro->rclBkGround);
   if (prclOpaque) {
     // opaqueFontBox
-    EmitSetROP(pdev, kRopOpaque);
+    EmitSetROP(pdev, pxl::kRopPatternCopy);
     EmitSetPenNull(pdev);
     if (SelectBrush(pdev, pboOpaque, pptlOrg) != -1) EmitRectangle(pdev, *prclOpaque);
   }
-  EmitSetROP(pdev, pdev->bWatermarkPass ? kRopWatermark : kRopText);
+  EmitSetROP(pdev, pdev->bWatermarkPass ? pxl::kRopPatternOrSourceAndDest : pxl::kRopPatternOrSource);
   EmitSetPenNull(pdev);
   SelectBrush(pdev, pboFore, pptlOrg);
   WalkCharacters(&tc, pstro, face, cchFace);

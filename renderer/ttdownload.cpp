@@ -101,7 +101,7 @@ BOOL SendTTFontHeader(DEVDATA* pdev, FONTREC* pfr, const WCHAR* face, ULONG cchF
     return FALSE;
   }
   NameFontRecord(pdev, pfr, face, cchFace);
-  if (!EmitBeginFontHeader(pdev, pfr->abName, pfr->cbName, 0)) {
+  if (!EmitBeginFontHeader(pdev, pfr->abName, pfr->cbName, pxl::kFontFormatDefault)) {
     EngFreeMem(tables);
     return FALSE;
   }

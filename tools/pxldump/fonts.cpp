@@ -13,7 +13,6 @@ using pxl::Op;
 constexpr std::size_t kDescriptorSize = 8;
 constexpr std::uint8_t kTechnologyTrueType = 1;
 constexpr std::uint8_t kTechnologyBitmap = 254;
-constexpr std::uint8_t kMaxOrientation = 3;
 
 // Segments: a two-byte identifier and a 32-bit size, then the data.
 constexpr std::size_t kSegmentHead = 6;
@@ -184,11 +183,11 @@ bool CheckFontHeader(std::span<const std::uint8_t> h, HeaderFacts* facts, Header
                             std::to_string(kDescriptorSize) + "-byte descriptor"};
     return false;
   }
-  if (h[0] != 0) {
+  if (h[0] != pxl::kFontFormatDefault) {
     *fault = {0, "font header format " + std::to_string(h[0])};
     return false;
   }
-  if (h[1] > kMaxOrientation) {
+  if (h[1] > pxl::kOrientationReverseLandscape) {
     *fault = {1, "font orientation " + std::to_string(h[1])};
     return false;
   }
@@ -354,7 +353,7 @@ bool FontTracker::Check(const Operator& op, std::span<const std::uint8_t> data, 
 bool FontTracker::BeginFontHeader(const Operator& op, FontFault* fault) {
   if (!op.Find(Attr::FontName)) return Fail(fault, op.offset, "BeginFontHeader without FontName");
   const double format = op.Number(Attr::FontFormat);
-  if (format != 0) {
+  if (format != pxl::kFontFormatDefault) {
     return Fail(fault, op.offset, format < 0 ? std::string("BeginFontHeader without FontFormat")
                                              : "FontFormat " + std::to_string(static_cast<int>(format)));
   }

@@ -24,7 +24,6 @@
 #include "scanlink/decode.h"
 #include "scanlink/link.h"
 #include "scanlink/messages.h"
-#include "scanlink/transport.h"
 #include "win/module.h"
 
 #define MFP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -36,7 +35,7 @@ constexpr int kLinkEmptyReads = 20;  // the status exchange's usual allowance
 constexpr int kProbeEmptyReads = 1;  // a quick look while listing devices
 constexpr const char* kPrefix = "mfp:";
 
-// What each message of the scan link means to a SANE front end.
+// What each failure of the scan link (its message number) means to a SANE front end.
 struct MessageStatus {
   UINT message;
   SANE_Status status;
@@ -79,24 +78,6 @@ bool g_initialised = false;
 Session* g_session = nullptr;
 std::vector<DeviceEntry> g_devices;
 std::vector<const SANE_Device*> g_deviceList;
-std::atomic<UINT> g_lastMessage{0};
-
-// The scan link shows its failures through this function; the backend keeps
-// the message number instead and turns it into a status.
-int KeepMessage(HWND, LPCSTR text, LPCSTR, UINT) {
-  UINT found = kStrMachineError;
-  char known[256];
-  for (const MessageStatus& m : kMessageStatus) {
-    LoadScanText(m.message, known, sizeof known);
-    if (std::strcmp(known, text) == 0) {
-      found = m.message;
-      break;
-    }
-  }
-  g_lastMessage = found;
-  return 1;
-}
-
 SANE_Status StatusOfMessage(UINT message) {
   for (const MessageStatus& m : kMessageStatus)
     if (m.message == message) return m.status;
@@ -177,7 +158,7 @@ std::string PathOfName(const char* name) {
 int Probe(const std::string& path, int emptyReads) {
   UseDevice(path);
   g_scanLink.emptyReads = emptyReads;
-  const int result = CheckScanner(nullptr, kPortSlot, g_config.baud);
+  const int result = CheckScanner(kPortSlot, g_config.baud);
   g_scanLink.emptyReads = kLinkEmptyReads;
   CloseScanPort();
   return result;
@@ -198,29 +179,31 @@ void FinishWorker(Session* s) {
 // that the next status reply is not mistaken for page data.
 void DrainLine(const std::string& path, DWORD baud) {
   UseDevice(path);
-  HANDLE port = OpenScanPort(kPortSlot, baud);
+  HANDLE port = OpenComPort(kPortSlot, kScanLine);
   if (port == INVALID_HANDLE_VALUE) return;
   g_scanLink.port = port;
+  SetBaud(port, baud);
   // Small reads: the port's read limit grows with the bytes asked for.
   BYTE buffer[256];
   constexpr int kDrainReadsMax = 1024;  // 256 KiB: more than any frame
   for (int i = 0; i < kDrainReadsMax; ++i) {
     DWORD got = 0;
-    if (!ScanReceive(buffer, sizeof buffer, &got) || got == 0) break;
+    if (ReceiveBytes(port, buffer, sizeof buffer, 0, kScanPace, &got) == kPortFailed || got == 0) break;
   }
   CloseScanPort();
 }
 
 // The worker's progress hook runs after every data frame: a cancelled scan
-// closes the port there, so the next frame's read fails and ScanPage ends.
+// closes the port there, so the next frame's read fails and ScanOnePage ends.
 void OnFrame(void* context, DWORD, DWORD, DWORD) {
   auto* s = static_cast<Session*>(context);
   if (s->cancel) CloseScanPort();
 }
 
 void ScanOnWorker(Session* s) {
-  if (!ScanPage(nullptr, kPortSlot, static_cast<DWORD>(s->values.speed))) {
-    s->result = s->cancel ? SANE_STATUS_CANCELLED : StatusOfMessage(g_lastMessage);
+  const ScanStatus scanned = ScanOnePage(kPortSlot, static_cast<DWORD>(s->values.speed));
+  if (scanned != kScanOk) {
+    s->result = s->cancel ? SANE_STATUS_CANCELLED : StatusOfMessage(scanned);
     s->abandoned = true;
     return;
   }
@@ -261,7 +244,6 @@ MFP_EXPORT SANE_Status sane_mfp_init(SANE_Int* version_code, SANE_Auth_Callback)
   if (g_config.readTimeoutMs) g_portTimeouts.readConstant = g_config.readTimeoutMs;
   g_scanLink.startWaitMs = g_config.startWaitMs;
   g_scanLink.pixelFlavor = kFlavorVanilla;  // 1 = black, as SANE's lineart is
-  SetScanMessageFunction(KeepMessage);
   LoadStrings();
   TakeComPaths();
   g_initialised = true;
@@ -274,7 +256,6 @@ MFP_EXPORT void sane_mfp_exit() {
   if (g_session) sane_mfp_close(g_session);
   g_devices.clear();
   g_deviceList.clear();
-  SetScanMessageFunction(nullptr);
   RestoreSlot();
   g_initialised = false;
 }
@@ -335,7 +316,7 @@ MFP_EXPORT SANE_Status sane_mfp_open(SANE_String_Const name, SANE_Handle* handle
   // The device must exist and open as a serial port; whether the machine
   // answers is learnt when a scan starts.
   UseDevice(path);
-  HANDLE port = OpenScanPort(kPortSlot, g_config.baud);
+  HANDLE port = OpenComPort(kPortSlot, kScanLine);
   if (port == INVALID_HANDLE_VALUE) return SANE_STATUS_INVAL;
   CloseHandle(port);
   auto* s = new (std::nothrow) Session;
@@ -394,13 +375,12 @@ MFP_EXPORT SANE_Status sane_mfp_start(SANE_Handle handle) {
 
   // The status exchange tells a silent machine, a jam and an empty feeder
   // before anything is scanned.
-  g_lastMessage = 0;
   const DWORD baud = static_cast<DWORD>(s->values.speed);
   if (s->abandoned) DrainLine(s->path, baud);
   s->abandoned = false;
   UseDevice(s->path);
   g_scanLink.emptyReads = kLinkEmptyReads;
-  const int check = CheckScanner(nullptr, kPortSlot, baud);
+  const int check = CheckScanner(kPortSlot, baud);
   const BOOL fed = g_scanLink.adfPending;
   CloseScanPort();
   if (check == kScanNoAnswer) return SANE_STATUS_IO_ERROR;

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr BYTE kOneTouchRecords = 27;
-constexpr BYTE kSpeedDialRecords = 100;
+static_assert(kOneTouchRecordSize <= static_cast<int>(kFrameMaxData) && kSpeedDialRecordSize <= static_cast<int>(kFrameMaxData),
+              "a record travels in one frame");
 
 // A request without data: 01 01 02 command param 00 03.
 int SendShortRequest(BYTE command, BYTE param) {
   BYTE frame[kFrameOverhead];
   const DWORD size = BuildFrame(frame, command, param, nullptr, 0);
-  return SendBytes(g_port, frame, size) == 0 ? 1 : 0;
+  return SendBytes(g_port, frame, size) == kPortOk ? 1 : 0;
 }
 
 // Asks for a record or a fixed reply whose header announces `size` data
@@ -25,7 +25,7 @@ int ReadFixedReply(BYTE command, BYTE param, BYTE size, BYTE* out, bool keepEndM
   BYTE header[kFrameHeaderSize];
   if (!ReceiveChecked(header, sizeof header, ReplyRule{command, kUnchecked, size})) return 0;
   BYTE tail[kFrameMaxData + 1];
-  if (ReceiveBytes(g_port, tail, size + 1u) < 0) return 0;
+  if (ReceiveBytes(g_port, tail, size + 1u) != kPortOk) return 0;
   std::memcpy(out, tail, size + (keepEndMark ? 1u : 0u));
   return 1;
 }
@@ -85,7 +85,7 @@ int ReadMemory(BYTE count, BYTE* data) {
   if (!ReceiveChecked(header, sizeof header, ReplyRule{kCmdReadMemory, kUnchecked, count})) return 0;
   // The end mark lands in the spare byte of this buffer, never in `data`.
   BYTE tail[kFrameMaxData + 1];
-  if (ReceiveBytes(g_port, tail, count + 1u) < 0) return 0;
+  if (ReceiveBytes(g_port, tail, count + 1u) != kPortOk) return 0;
   if (tail[count] != kEndMark) return 0;
   std::memcpy(data, tail, count);
   return 1;
@@ -94,11 +94,11 @@ int ReadMemory(BYTE count, BYTE* data) {
 int WriteMemory(BYTE count, const BYTE* data) {
   if (count == 0) return 0;
   const BYTE header[kFrameHeaderSize] = {kFrameLead[0], kFrameLead[1], kFrameLead[2], kCmdWriteMemory, 0, count};
-  if (SendBytes(g_port, header, sizeof header) != 0) return 0;
+  if (SendBytes(g_port, header, sizeof header) != kPortOk) return 0;
   BYTE body[kFrameMaxData + 1];
   std::memcpy(body, data, count);
   body[count] = kEndMark;
-  if (SendBytes(g_port, body, count + 1u) != 0) return 0;
+  if (SendBytes(g_port, body, count + 1u) != kPortOk) return 0;
   BYTE reply[kShortReplySize];
   return ReceiveChecked(reply, sizeof reply, ReplyRule{kCmdWriteMemory, kUnchecked, kUnchecked, 6});
 }

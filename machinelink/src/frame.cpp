@@ -32,11 +32,11 @@ bool ReplyMatches(const BYTE* reply, DWORD size, const ReplyRule& rule) {
 
 int ReceiveChecked(BYTE* reply, DWORD replySize, const ReplyRule& rule) {
   std::memset(reply, 0, replySize);
-  if (ReceiveBytes(g_port, reply, replySize) < 0) return 0;
+  if (ReceiveBytes(g_port, reply, replySize) != kPortOk) return 0;
   return ReplyMatches(reply, replySize, rule) ? 1 : 0;
 }
 
 int Transact(const BYTE* request, DWORD requestSize, BYTE* reply, DWORD replySize, const ReplyRule& rule) {
-  if (SendBytes(g_port, request, requestSize) != 0) return 0;
+  if (SendBytes(g_port, request, requestSize) != kPortOk) return 0;
   return ReceiveChecked(reply, replySize, rule);
 }

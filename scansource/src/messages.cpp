@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "scanlink/link.h"
 #include "scanlink/messages.h"
 #include "win/module.h"
 
@@ -47,6 +48,14 @@ void ShowScanMessage(HWND owner, UINT id) {
   (g_messageFunction ? g_messageFunction : WriteToStandardError)(owner, text, caption, type);
 }
 
-void ShowErrorCodeMessage(HWND owner, BYTE code) {
-  ShowScanMessage(owner, kStrErrorCodeFirst + (code > kErrorCodeMax ? 0 : code));
+UINT ErrorCodeMessage(BYTE code) { return kStrErrorCodeFirst + (code > kErrorCodeMax ? 0 : code); }
+
+int ShowScanStatus(HWND owner, UINT status) {
+  if (status == 0) return 1;
+  ShowScanMessage(owner, status);
+  return 0;
 }
+
+int FindScanner(HWND owner, int* comNumber, DWORD baud) { return ShowScanStatus(owner, LocateScanner(comNumber, baud)); }
+
+int ScanPage(HWND owner, int comNumber, DWORD baud) { return ShowScanStatus(owner, ScanOnePage(comNumber, baud)); }

@@ -1,4 +1,4 @@
-// ScanPage: the scan command, the scan-started reply, the data frames with
+// ScanOnePage: the scan command, the scan-started reply, the data frames with
 // their acknowledgements and repeats, the end frame, and the decoding.
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,6 @@
 #include "scanlink/assemble.h"
 #include "scanlink/link.h"
 #include "scanlink/messages.h"
-#include "scanlink/transport.h"
 #include "status_internal.h"
 #include "win/time.h"
 
@@ -44,16 +43,21 @@ struct Buffers {
   }
 };
 
-int Fail(HWND owner, UINT message) {
+ScanStatus Fail(ScanStatus status) {
   CloseScanPort();
-  ShowScanMessage(owner, message);
-  return 0;
+  return status;
 }
 
-int SendShortFrame(BYTE param) {
+bool Send(const BYTE* frame, DWORD size) { return SendBytes(g_scanLink.port, frame, size, kScanPace) == kPortOk; }
+
+PortResult Receive(BYTE* buffer, DWORD count, int emptyReads) {
+  return ReceiveBytes(g_scanLink.port, buffer, count, emptyReads, kScanPace);
+}
+
+bool SendShortFrame(BYTE param) {
   BYTE frame[kFrameOverhead];
   const DWORD size = BuildFrame(frame, kCmdScan, param, nullptr, 0);
-  return ScanSend(frame, size);
+  return Send(frame, size);
 }
 
 enum FrameOutcome { kFrameKept, kFrameDamaged, kFrameEnd, kFrameHeaderLost, kFrameReadFailed };
@@ -62,20 +66,14 @@ enum FrameOutcome { kFrameKept, kFrameDamaged, kFrameEnd, kFrameHeaderLost, kFra
 // (`*length` of them); an end frame leaves its status in `*status`.
 FrameOutcome ReadPageFrame(BYTE* frame, DWORD* length, BYTE* status) {
   BYTE header[kReplyHeader] = {};
-  int empty = 0;
-  for (;;) {  // up to the next 0x01
-    DWORD got = 0;
-    if (!ScanReceive(header, 1, &got)) return kFrameReadFailed;
-    if (got == 0) {
-      if (++empty > kHeaderEmptyReads) return kFrameHeaderLost;
-      continue;
-    }
-    empty = 0;
-    if (header[0] == kFrameLead[0]) break;
-  }
-  const int read = ScanReadExact(header + 1, kReplyHeader - 1, kHeaderEmptyReads);
-  if (read == kReadFailed) return kFrameReadFailed;
-  if (read == kReadTimedOut) return kFrameHeaderLost;
+  do {  // up to the next 0x01
+    const PortResult lead = Receive(header, 1, kHeaderEmptyReads);
+    if (lead == kPortFailed) return kFrameReadFailed;
+    if (lead == kPortTimedOut) return kFrameHeaderLost;
+  } while (header[0] != kFrameLead[0]);
+  const PortResult read = Receive(header + 1, kReplyHeader - 1, kHeaderEmptyReads);
+  if (read == kPortFailed) return kFrameReadFailed;
+  if (read == kPortTimedOut) return kFrameHeaderLost;
   if (header[kFrameParam] != kParamData) {
     *status = header[kFrameParam];
     return kFrameEnd;
@@ -83,9 +81,9 @@ FrameOutcome ReadPageFrame(BYTE* frame, DWORD* length, BYTE* status) {
   *length = DWORD{header[kDataLengthLo]} | DWORD{header[kDataLengthHi]} << 8;
   // The data and the end mark, with a small allowance: a frame that stops
   // half way is asked for again.
-  const int body = ScanReadExact(frame, *length + 1, kDataEmptyReads);
-  if (body == kReadFailed) return kFrameReadFailed;
-  const bool intact = body == kReadOk && header[kFrameLead1] == kFrameLead[1] &&
+  const PortResult body = Receive(frame, *length + 1, kDataEmptyReads);
+  if (body == kPortFailed) return kFrameReadFailed;
+  const bool intact = body == kPortOk && header[kFrameLead1] == kFrameLead[1] &&
                       header[kFrameLead2] == kFrameLead[2] && header[kFrameCommand] == kCmdScan &&
                       frame[*length] == kEndMark;
   return intact ? kFrameKept : kFrameDamaged;
@@ -103,42 +101,37 @@ void BuildLinkScanCommand(const ScanChoices& choices) {
   BuildScanCommand(g_scanLink.choices, g_scanLink.coding, g_scanLink.scanCommand);
 }
 
-int ScanPage(HWND owner, int comNumber, DWORD baud) {
+ScanStatus ScanOnePage(int comNumber, DWORD baud) {
   FreeScanImage();
   g_scanStats = ScanStats{};
-  const int check = CheckScanner(owner, comNumber, baud);
-  if (check == kScanNoAnswer) return Fail(owner, kStrNotReady);
-  if (check == kScanJam) return Fail(owner, kStrJam);
+  const int check = CheckScanner(comNumber, baud);
+  if (check == kScanNoAnswer) return Fail(kStrNotReady);
+  if (check == kScanJam) return Fail(kStrJam);
   g_scanLink.adfPending = FALSE;
 
   // The page is decoded with the coding the status replies left; the command
   // asks for that same coding even when it was built before they came.
   g_scanLink.scanCommand[kFrameData + kScanCoding] = g_scanLink.coding;
-  if (!ScanSend(g_scanLink.scanCommand, kScanCommandSize)) return Fail(owner, kStrNotReady);
+  if (!Send(g_scanLink.scanCommand, kScanCommandSize)) return Fail(kStrNotReady);
   Sleep(g_scanLink.startWaitMs);
 
   BYTE reply[kReplyHeader + kReplyDataMax] = {};
-  if (ScanReadExact(reply, kReplyHeader, kHeaderEmptyReads) != kReadOk) return Fail(owner, kStrReadDataError);
+  if (Receive(reply, kReplyHeader, kHeaderEmptyReads) != kPortOk) return Fail(kStrReadDataError);
   DWORD n = reply[kFrameLength];
   if (n > kReplyDataMax) n = kReplyDataMax;
-  if (n > 0 && ScanReadExact(reply + kReplyHeader, n, kHeaderEmptyReads) != kReadOk)
-    return Fail(owner, kStrReadDataError);
+  if (n > 0 && Receive(reply + kReplyHeader, n, kHeaderEmptyReads) != kPortOk) return Fail(kStrReadDataError);
   if (reply[kFrameLead0] != kFrameLead[0] || reply[kFrameLead1] != kFrameLead[1] ||
       reply[kFrameLead2] != kFrameLead[2])
-    return Fail(owner, kStrNotReady);
-  if (reply[kFrameCommand] == kCmdScan) {
-    CloseScanPort();
-    ShowErrorCodeMessage(owner, reply[kFrameParam]);
-    return 0;
-  }
-  if (reply[kFrameCommand] != kCmdScanStarted) return Fail(owner, kStrNotReady);
+    return Fail(kStrNotReady);
+  if (reply[kFrameCommand] == kCmdScan) return Fail(ErrorCodeMessage(reply[kFrameParam]));
+  if (reply[kFrameCommand] != kCmdScanStarted) return Fail(kStrNotReady);
   const DWORD lineWidth = 8 * (DWORD{reply[kStartedLineBytes]} | DWORD{reply[kStartedLineBytes + 1]} << 8);
   g_scanStats.lineWidth = lineWidth;
 
   Buffers buffers;
   buffers.page = static_cast<BYTE*>(std::calloc(kPageCapacity + 256, 1));
   buffers.frame = static_cast<BYTE*>(std::malloc(kFrameDataMax + 1));
-  if (!buffers.page || !buffers.frame) return Fail(owner, kStrNoMemory);
+  if (!buffers.page || !buffers.frame) return Fail(kStrNoMemory);
 
   DWORD pageSize = 0;
   BYTE status = 0;
@@ -146,7 +139,7 @@ int ScanPage(HWND owner, int comNumber, DWORD baud) {
   for (;;) {
     DWORD length = 0;
     const FrameOutcome outcome = ReadPageFrame(buffers.frame, &length, &status);
-    if (outcome == kFrameReadFailed || outcome == kFrameHeaderLost) return Fail(owner, kStrReadDataError);
+    if (outcome == kFrameReadFailed || outcome == kFrameHeaderLost) return Fail(kStrReadDataError);
     if (outcome == kFrameEnd) break;
     if (outcome == kFrameKept) {
       const DWORD room = kPageCapacity - pageSize;
@@ -155,29 +148,25 @@ int ScanPage(HWND owner, int comNumber, DWORD baud) {
       pageSize += keep;
       ++g_scanStats.frames;
       damagedInARow = 0;
-      if (!SendShortFrame(kParamAck)) return Fail(owner, kStrNotReady);
+      if (!SendShortFrame(kParamAck)) return Fail(kStrNotReady);
     } else {
-      if (++damagedInARow >= kFrameTries) return Fail(owner, kStrReadDataError);
+      if (++damagedInARow >= kFrameTries) return Fail(kStrReadDataError);
       ++g_scanStats.repeats;
-      if (!SendShortFrame(kParamRepeat)) return Fail(owner, kStrNotReady);
+      if (!SendShortFrame(kParamRepeat)) return Fail(kStrNotReady);
     }
     g_scanStats.codedBytes = pageSize;
     if (g_scanLink.progress)
       g_scanLink.progress(g_scanLink.progressContext, pageSize, g_scanStats.frames, g_scanStats.repeats);
   }
-  if (status != 0) {
-    CloseScanPort();
-    ShowErrorCodeMessage(owner, status);
-    return 0;
-  }
+  if (status != 0) return Fail(ErrorCodeMessage(status));
 
   const UINT problem = AssembleImage(buffers.page, pageSize, lineWidth, g_scanLink.choices, g_scanLink.coding,
                                      g_scanLink.pixelFlavor, &g_scanImage);
-  if (problem != 0) return Fail(owner, problem);
+  if (problem != 0) return Fail(problem);
 
   // Whether more documents wait in the feeder; a failure here is no failure.
   BYTE statusReply[kStatusReplyBuffer];
   if (SendStatusRequest() && ReadStatusReply(statusReply, kHeaderEmptyReads)) NoteFeeder(statusReply);
   CloseScanPort();
-  return 1;
+  return kScanOk;
 }

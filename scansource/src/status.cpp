@@ -1,12 +1,13 @@
-// The status exchange and the port search.
+// The scan link's state, the status exchange and the port search.
 #include <cstring>
 
 #include "machinelink/frame.h"
 #include "machinelink/port.h"
 #include "scanlink/link.h"
 #include "scanlink/messages.h"
-#include "scanlink/transport.h"
 #include "status_internal.h"
+
+ScanLink g_scanLink;
 
 namespace {
 
@@ -28,26 +29,28 @@ constexpr BYTE kStatus1NotReady = 0x80;
 // starts 01 01 02 83.
 int ReadStatusReply(BYTE* reply, int allowance) {
   std::memset(reply, 0xAA, kReplyHeader + kStatusDataMax);
-  if (ScanReadExact(reply, kReplyHeader, allowance) != kReadOk) return 0;
+  if (ReceiveBytes(g_scanLink.port, reply, kReplyHeader, allowance, kScanPace) != kPortOk) return 0;
   DWORD n = reply[kFrameLength];
   if (n > kStatusDataMax) n = kStatusDataMax;
-  if (n > 0 && ScanReadExact(reply + kReplyHeader, n, allowance) != kReadOk) return 0;
+  if (n > 0 && ReceiveBytes(g_scanLink.port, reply + kReplyHeader, n, allowance, kScanPace) != kPortOk) return 0;
   return ReplyMatches(reply, kReplyHeader, ReplyRule{kCmdStatus}) ? 1 : 0;
 }
 
 int SendStatusRequest() {
   BYTE request[kFrameOverhead];
   const DWORD size = BuildFrame(request, kCmdStatus, 0, nullptr, 0);
-  return ScanSend(request, size);
+  return SendBytes(g_scanLink.port, request, size, kScanPace) == kPortOk ? 1 : 0;
 }
+
+void CloseScanPort() { ClosePortHandle(&g_scanLink.port); }
 
 void NoteFeeder(const BYTE* reply) {
   g_scanLink.adfPending = (reply[kStatus0] & kStatus0Feeder) && (reply[kStatus1] & kStatus1Feeder);
 }
 
-int CheckScanner(HWND, int comNumber, DWORD baud) {
+int CheckScanner(int comNumber, DWORD baud) {
   CloseScanPort();
-  HANDLE port = OpenScanPort(comNumber, baud);
+  HANDLE port = OpenComPort(comNumber, kScanLine);
   if (port == INVALID_HANDLE_VALUE) return kScanNoAnswer;
   g_scanLink.port = port;
   if (SetBaud(port, baud) != 0 || !SendStatusRequest()) {
@@ -72,27 +75,21 @@ int CheckScanner(HWND, int comNumber, DWORD baud) {
   return kScanAnswered;
 }
 
-int FindScanner(HWND owner, int* comNumber, DWORD baud) {
+ScanStatus LocateScanner(int* comNumber, DWORD baud) {
   CloseScanPort();
   g_scanLink.emptyReads = 1;
-  int result = CheckScanner(owner, *comNumber, baud);
-  if (result == kScanNoAnswer) result = CheckScanner(owner, *comNumber, baud);
+  int result = CheckScanner(*comNumber, baud);
+  if (result == kScanNoAnswer) result = CheckScanner(*comNumber, baud);
   if (result == kScanNoAnswer) {
     g_scanLink.emptyReads = 0;
     for (int com = 1; com <= 4 && result == kScanNoAnswer; ++com) {
       if (com == *comNumber) continue;
-      result = CheckScanner(owner, com, baud);
+      result = CheckScanner(com, baud);
       if (result != kScanNoAnswer) *comNumber = com;
     }
   }
   CloseScanPort();
-  if (result == kScanNoAnswer) {
-    ShowScanMessage(owner, kStrNotReady);
-    return 0;
-  }
-  if (result == kScanJam) {
-    ShowScanMessage(owner, kStrJam);
-    return 0;
-  }
-  return 1;
+  if (result == kScanNoAnswer) return kStrNotReady;
+  if (result == kScanJam) return kStrJam;
+  return kScanOk;
 }

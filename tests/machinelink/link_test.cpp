@@ -97,7 +97,7 @@ TEST_F(LinkCommands, FiveEmptyReadsAreToleratedAndTheSixthFails) {
     PeerWrite(line_, Pattern(16, 5));
   });
   BYTE buffer[20];
-  EXPECT_EQ(ReceiveBytes(g_port, buffer, 20), 20);
+  EXPECT_EQ(ReceiveBytes(g_port, buffer, 20), kPortOk);
   late.join();
   EXPECT_EQ(buffer[3], 4);
   EXPECT_EQ(buffer[19], Pattern(16, 5)[15]);
@@ -105,7 +105,7 @@ TEST_F(LinkCommands, FiveEmptyReadsAreToleratedAndTheSixthFails) {
   // Nothing more arrives: failure, and not before six empty reads.
   PeerWrite(line_, {1, 2, 3, 4});
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReceiveBytes(g_port, buffer, 20), -1);
+  EXPECT_EQ(ReceiveBytes(g_port, buffer, 20), kPortTimedOut);
   EXPECT_GE(ElapsedMs(start), 6 * kRead);
 }
 

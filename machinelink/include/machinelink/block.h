@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "machinelink/records.h"
 #include "win/types.h"
 
 inline constexpr DWORD kChunkMax = 255;
@@ -23,11 +24,13 @@ struct MemoryArea {
   DWORD address;
   DWORD length;
 };
-inline constexpr MemoryArea kSettingsA{0xC00200, 256};
-inline constexpr MemoryArea kSettingsB{0xC00300, 512};
-inline constexpr MemoryArea kSettingsC{0xC00500, 2048};
-inline constexpr MemoryArea kOneTouchArea{0xC01100, 4050};  // 27 records of 150 bytes
-inline constexpr MemoryArea kSpeedDialArea{0xC020D2, 9900};  // 100 records of 90 bytes are used
+inline constexpr MemoryArea kSettingsA{0xC00200, kSettingsASize};
+inline constexpr MemoryArea kSettingsB{0xC00300, kSettingsBSize};
+inline constexpr MemoryArea kSettingsC{0xC00500, kSettingsCSize};
+inline constexpr MemoryArea kOneTouchArea{0xC01100, kOneTouchTableSize};
+inline constexpr MemoryArea kSpeedDialArea{0xC020D2, kSpeedDialTableSize};
+static_assert(kSettingsB.address == kSettingsA.address + kSettingsA.length);
+static_assert(kSettingsC.address == kSettingsB.address + kSettingsB.length);
 static_assert(kSpeedDialArea.address == kOneTouchArea.address + kOneTouchArea.length);
 
 // Area wrappers: each fixes address and length. The buffer must hold at

@@ -4,11 +4,10 @@
 // port. Record numbers are 1-based.
 #pragma once
 
+#include "machinelink/records.h"
 #include "win/types.h"
 
 inline constexpr DWORD kHandshakeReplySize = 20;
-inline constexpr DWORD kOneTouchRecordSize = 150;
-inline constexpr DWORD kSpeedDialRecordSize = 90;
 inline constexpr DWORD kOptionsDataSize = 23;
 inline constexpr DWORD kMachineRecordDataSize = 47;
 inline constexpr DWORD kShortReplySize = 7;  // a reply without data

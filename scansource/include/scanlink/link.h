@@ -1,11 +1,21 @@
-// The scanner source's side of the serial link: its own port set-up and
-// receive rule, the status exchange, the port search and the scan of one
-// page. The port is open only inside these calls; every path closes it
-// before returning.
+// The scanner source's side of the serial link: the status exchange, the
+// port search and the scan of one page, over the port layer with the scan
+// link's line settings and pace (kScanLine, kScanPace). The port is open
+// only inside these calls; every path closes it before returning.
+//
+// The exchanges show nothing: each returns a ScanStatus, and the caller
+// decides whether and how to tell the user (messages.h).
 #pragma once
 
+#include "machinelink/port.h"
+#include "scanlink/messages.h"
 #include "scanlink/paper.h"
 #include "win/types.h"
+
+// The outcome of an exchange: kScanOk, or the number of the string that
+// tells the user what failed (messages.h).
+using ScanStatus = UINT;
+inline constexpr ScanStatus kScanOk = 0;
 
 // Results of CheckScanner.
 enum ScanCheck : int {
@@ -58,24 +68,29 @@ extern ScanStats g_scanStats;
 // Remembers `choices` and builds the scan command with the current coding.
 void BuildLinkScanCommand(const ScanChoices& choices);
 
-// Opens "COM<comNumber>" and sets it up (queues, purge, hardware handshake,
-// 8N1 at 38400, the link's timeouts). Returns the handle or
-// INVALID_HANDLE_VALUE.
-HANDLE OpenScanPort(int comNumber, DWORD baud);
+// Closes g_scanLink.port when it is open.
 void CloseScanPort();
 
-// The status exchange with the current empty-read allowance: opens the port
-// at `baud`, asks for the status and reads the reply. Sets the ADF pending
-// flag and switches the coding to Modified Huffman when the reply says so.
-// Returns kScanAnswered with the port open, kScanJam or kScanNoAnswer with
-// it closed. Shows nothing.
-int CheckScanner(HWND owner, int comNumber, DWORD baud);
+// The status exchange with the current empty-read allowance: opens
+// "COM<comNumber>" with kScanLine, sets `baud`, asks for the status and
+// reads the reply. Sets the ADF pending flag and switches the coding to
+// Modified Huffman when the reply says so. Returns kScanAnswered with the
+// port open in g_scanLink.port, kScanJam or kScanNoAnswer with it closed.
+int CheckScanner(int comNumber, DWORD baud);
 
 // Finds the machine: the chosen port twice, then COM1..COM4 without it.
-// `*comNumber` becomes the port that answered. Returns 1, or 0 after showing
-// its message. Leaves the port closed.
-int FindScanner(HWND owner, int* comNumber, DWORD baud);
+// `*comNumber` becomes the port that answered. kScanOk, kStrNotReady or
+// kStrJam. Leaves the port closed.
+ScanStatus LocateScanner(int* comNumber, DWORD baud);
 
 // Scans and decodes one page with the scan command in g_scanLink into
-// g_scanImage. Returns 1, or 0 after showing its message.
+// g_scanImage. kScanOk, or the failure's message: kStrNotReady, kStrJam,
+// kStrReadDataError, kStrNoMemory, an error code's message (ErrorCodeMessage)
+// or the decoder's.
+ScanStatus ScanOnePage(int comNumber, DWORD baud);
+
+// The interactive forms: each runs its exchange and, when it fails, shows
+// the failure's message owned by `owner` at once (ShowScanStatus). 1 on
+// success, else 0.
+int FindScanner(HWND owner, int* comNumber, DWORD baud);
 int ScanPage(HWND owner, int comNumber, DWORD baud);

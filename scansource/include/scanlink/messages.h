@@ -37,9 +37,13 @@ void SetScanStrings(HMODULE module);
 // exclamation icon, everything else with the stop icon.
 void ShowScanMessage(HWND owner, UINT id);
 
-// The message of error code `code` (scan refused, page ended): codes above 5
-// are shown as code 0.
-void ShowErrorCodeMessage(HWND owner, BYTE code);
+// The string of error code `code` (scan refused, page ended): codes above 5
+// are taken as code 0.
+UINT ErrorCodeMessage(BYTE code);
+
+// Shows the message of a failed exchange (a string number; 0 shows nothing).
+// Returns 1 when `status` is 0, else 0.
+int ShowScanStatus(HWND owner, UINT status);
 
 // The text of string `id` as ShowScanMessage would show it.
 void LoadScanText(UINT id, char* text, int size);

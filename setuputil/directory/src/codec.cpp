@@ -13,12 +13,12 @@ namespace {
 
 BYTE* OneTouchRecord(BYTE* table, int index) {
   if (!table || index < 0 || index >= kOneTouchRecords) return nullptr;
-  return table + index * kOneTouchRecordBytes;
+  return table + index * kOneTouchRecordSize;
 }
 
 BYTE* SpeedDialRecord(BYTE* table, int index) {
   if (!table || index < 0 || index >= kSpeedDialRecords) return nullptr;
-  return table + index * kSpeedDialRecordBytes;
+  return table + index * kSpeedDialRecordSize;
 }
 
 // Copies `length` machine characters (at most the field's room) into a
@@ -46,14 +46,15 @@ int Decimal(const char* text) { return static_cast<int>(std::strtol(text, nullpt
 
 // E-mail fields. Returns 0 when the address holds a zero byte: the entry and
 // the record are then erased.
-int DecodeEmail(DialEntry* e, BYTE* r, int recordBytes, const EmailLayout& at) {
+template <int kSize>
+int DecodeEmail(DialEntry* e, BYTE* r, const EmailLayout<kSize>& at) {
   const int length = r[kLength];
   e->kind = kKindEmail;
   e->combination = (r[kFlags] & kFlagCombination) ? 1 : 0;
   CopyMachineText(e->address, r + at.address, length);
   if (static_cast<int>(std::strlen(e->address)) != length) {
     *e = DialEntry{};
-    std::memset(r, 0, static_cast<size_t>(recordBytes));
+    std::memset(r, 0, static_cast<size_t>(kSize));
     return 0;
   }
   if (!e->combination) CopyMachineText(e->name, r + at.name, r[at.nameLength]);
@@ -62,7 +63,8 @@ int DecodeEmail(DialEntry* e, BYTE* r, int recordBytes, const EmailLayout& at) {
   return 1;
 }
 
-void DecodeFax(DialEntry* e, const BYTE* r, const FaxLayout& at) {
+template <int kSize>
+void DecodeFax(DialEntry* e, const BYTE* r, const FaxLayout<kSize>& at) {
   const BYTE flags = r[kFlags];
   e->kind = kKindFax;
   e->combination = (flags & kFlagCombination) ? 1 : 0;
@@ -81,12 +83,14 @@ void DecodeFax(DialEntry* e, const BYTE* r, const FaxLayout& at) {
   e->speed = code >= kSpeedCodeBase ? static_cast<BYTE>(code - kSpeedCodeBase) : static_cast<BYTE>(kSpeed33600);
 }
 
-bool FaxLimitsBroken(const BYTE* r, const FaxLayout& at) {
+template <int kSize>
+bool FaxLimitsBroken(const BYTE* r, const FaxLayout<kSize>& at) {
   return r[kLength] > kPhoneLimit || r[at.nameLength] > kNameLimit || r[at.subLength] > kSubSidLimit ||
          r[at.sidLength] > kSubSidLimit;
 }
 
-void EncodeEmail(BYTE* r, const DialEntry* e, const EmailLayout& at) {
+template <int kSize>
+void EncodeEmail(BYTE* r, const DialEntry* e, const EmailLayout<kSize>& at) {
   BYTE length;
   PutMachineText(&length, r + at.address, e->address, kAddressLimit);
   r[kLength] = length;
@@ -95,7 +99,8 @@ void EncodeEmail(BYTE* r, const DialEntry* e, const EmailLayout& at) {
   PutWord(r + at.date, e->date);
 }
 
-void EncodeFax(BYTE* r, DialEntry* e, const FaxLayout& at) {
+template <int kSize>
+void EncodeFax(BYTE* r, DialEntry* e, const FaxLayout<kSize>& at) {
   const int phone = TextLength(e->phone, kPhoneLimit);
   r[kLength] = static_cast<BYTE>(phone);
   PackDigits(r + at.phone, e->phone, phone);
@@ -161,7 +166,7 @@ void DecodeOneTouch(DialEntry* entry, BYTE* table, int index) {
     return;
   }
   if (email) {
-    DecodeEmail(entry, r, kOneTouchRecordBytes, kOneTouchEmail);
+    DecodeEmail(entry, r, kOneTouchEmail);
     return;
   }
   DecodeFax(entry, r, kOneTouchFax);
@@ -188,7 +193,7 @@ void DecodeSpeedDial(DialEntry* entry, BYTE* table, int index) {
   if (email) {
     // The erase of a broken address takes every field with it, the
     // PROGRAM DIAL mark included.
-    DecodeEmail(entry, r, kSpeedDialRecordBytes, kSpeedDialEmail);
+    DecodeEmail(entry, r, kSpeedDialEmail);
     return;
   }
   DecodeFax(entry, r, kSpeedDialFax);
@@ -222,7 +227,7 @@ void DecodeGroup(DialEntry* entry, BYTE* table, int index) {
 void EncodeOneTouch(BYTE* table, DialEntry* entry, int index) {
   BYTE* r = OneTouchRecord(table, index);
   if (!r || entry->programDial) return;
-  std::memset(r, 0, kOneTouchRecordBytes);
+  std::memset(r, 0, kOneTouchRecordSize);
   if (!entry->registered) return;
   BYTE flags = entry->type == kTypeOneTouch ? kFlagOneTouchRegistered : 0;
   if (entry->combination) flags |= kFlagCombination;
@@ -240,7 +245,7 @@ void EncodeOneTouch(BYTE* table, DialEntry* entry, int index) {
 void EncodeSpeedDial(BYTE* table, DialEntry* entry, int index) {
   BYTE* r = SpeedDialRecord(table, index);
   if (!r) return;
-  std::memset(r, 0, kSpeedDialRecordBytes);
+  std::memset(r, 0, kSpeedDialRecordSize);
   if (!entry->registered) return;
   BYTE flags = kFlagSpeedDialRegistered;
   if (entry->combination) flags |= kFlagCombination;
@@ -258,7 +263,7 @@ void EncodeSpeedDial(BYTE* table, DialEntry* entry, int index) {
 void EncodeGroup(BYTE* table, const DialEntry* entry, int index) {
   BYTE* r = OneTouchRecord(table, index);
   if (!r) return;
-  std::memset(r, 0, kOneTouchRecordBytes);
+  std::memset(r, 0, kOneTouchRecordSize);
   if (!entry->registered) return;
   const int count = entry->memberCount > kGroupMemberLimit ? kGroupMemberLimit : entry->memberCount;
   r[kLength] = static_cast<BYTE>(count);
@@ -292,7 +297,7 @@ int WriteGroupRecord(BYTE* oneTouchTable, BYTE* speedDialTable, int index, const
     words[oneTouchCount + k] = static_cast<WORD>(kMemberSpeedDial | (member.kind == kKindEmail ? kMemberEmail : 0) |
                                                  (speedDialMembers[k].index + 1));
   }
-  std::memset(r, 0, kOneTouchRecordBytes);
+  std::memset(r, 0, kOneTouchRecordSize);
   r[kLength] = static_cast<BYTE>(total);
   r[kFlags] = kFlagGroup;
   PutMachineText(r + kGroupNameLength, r + kGroupName, name, kNameLimit);

@@ -16,8 +16,8 @@ constexpr BYTE kProgramDialFlag = 0x08;
 
 BYTE FlagByte(ListView view, int index) {
   if (index < 0 || index >= ViewRecordCount(view)) return 0;
-  return view == kListSpeedDial ? g_speedDialTable[index * kSpeedDialRecordBytes + 1]
-                                : g_oneTouchTable[index * kOneTouchRecordBytes + 1];
+  return view == kListSpeedDial ? g_speedDialTable[index * kSpeedDialRecordSize + 1]
+                                : g_oneTouchTable[index * kOneTouchRecordSize + 1];
 }
 
 bool Warn(HWND owner, UINT textId) {
@@ -215,7 +215,7 @@ FormField ConfirmGroupForm(HWND owner, int index, GroupForm* form) {
   }
   DialEntry old;
   DecodeOneTouch(&old, g_oneTouchTable, index);
-  std::memset(g_oneTouchTable + index * kOneTouchRecordBytes, 0, kOneTouchRecordBytes);
+  std::memset(g_oneTouchTable + index * kOneTouchRecordSize, 0, kOneTouchRecordSize);
   RemoveFromGroups(g_oneTouchTable, &old);
   WriteGroupRecord(g_oneTouchTable, g_speedDialTable, index, form->name, TodayRegistrationDate(), form->oneTouch,
                    form->oneTouchCount, form->speedDial, form->speedDialCount);

@@ -13,27 +13,30 @@ using namespace settings_fields;
 namespace {
 
 // AdminSetting
-constexpr int kAutoShutModeAt = 54;        // B, inverted
-constexpr int kSectionManageModeAt = 55;   // B, inverted
-constexpr int kAdminPasswordAt = 186;      // B, 24-bit number
-constexpr int kSectionCountersAt = 189;    // B, twenty 24-bit counters
-constexpr int kCounterEndAt = 249;         // B: the byte after the last counter
-constexpr int kAccessNumbersAt = 266;      // B, twenty words
-constexpr Bits kRemoteMonitor{70, 5, 2};   // A
-constexpr int kRemotePasswordAt = 190;     // C, four characters, no length
+constexpr FieldB kAutoShutModeAt{54};  // inverted
+constexpr FieldB kSectionManageModeAt{55};  // inverted
+constexpr FieldB kAdminPasswordAt{186, 3};  // 24-bit number
+constexpr FieldB kSectionCountersAt{189, 60};  // twenty 24-bit counters
+constexpr FieldB kCounterEndAt{249};  // the byte after the last counter
+constexpr FieldB kAccessNumbersAt{266, 40};  // twenty words
+constexpr BitsA kRemoteMonitor{70, 5, 2};
+constexpr FieldC kRemotePasswordAt{190, 4};  // four characters, no length
 constexpr int kRemotePasswordLength = 4;
 constexpr BYTE kRemoteFull = 1;
 
 // TotalCounters (block B, 24-bit counters)
-constexpr int kCopyPrintAt = 99;
-constexpr int kPcPrintAt = 102;
-constexpr int kFaxPrintAt = 111;
-constexpr int kReportPrintAt = 114;
-constexpr int kTxPagesAt = 117;
+constexpr FieldB kCopyPrintAt{99, 3};
+constexpr FieldB kPcPrintAt{102, 3};
+constexpr FieldB kFaxPrintAt{111, 3};
+constexpr FieldB kReportPrintAt{114, 3};
+constexpr FieldB kTxPagesAt{117, 3};
 
 // Machine name and number (block C)
-constexpr Text kTelephone{73, 74, 20};
-constexpr Text kMachineName{94, 95, 32};
+constexpr TextC kTelephone{73, 74, 20};
+constexpr TextC kMachineName{94, 95, 32};
+static_assert(AllFit(kAutoShutModeAt, kSectionManageModeAt, kAdminPasswordAt, kSectionCountersAt, kCounterEndAt,
+                     kAccessNumbersAt, kRemoteMonitor, kRemotePasswordAt, kCopyPrintAt, kPcPrintAt, kFaxPrintAt,
+                     kReportPrintAt, kTxPagesAt, kTelephone, kMachineName));
 
 // The number a text of decimal digits spells; stops at the first other
 // character and never exceeds `limit`.

@@ -1,21 +1,29 @@
 #include "setupsettings/config.h"
 
+#include "fields.h"
+#include "machinelink/commands.h"
+
+using namespace settings_fields;
+
 MachineConfiguration g_machineConfig{};
 BYTE g_regionCode = 0;
 
 namespace {
 
-constexpr int kRegionCodeAt = 3;        // block B
-constexpr int kKitsAt = 788;            // block C: bit 0 ADF, 4 PCL6, 5 PCL NIC, 6 FNIC
-constexpr int kFaxMemoryAt = 4;         // block C, megabytes
-constexpr int kPcl6MemoryAt = 6;
-constexpr int kCopierMemoryAt = 8;
+constexpr FieldB kRegionCodeAt{3};
+constexpr FieldC kKitsAt{788};  // bit 0 ADF, 4 PCL6, 5 PCL NIC, 6 FNIC
+constexpr FieldC kFaxMemoryAt{4};  // megabytes
+constexpr FieldC kPcl6MemoryAt{6};
+constexpr FieldC kCopierMemoryAt{8};
+static_assert(AllFit(kRegionCodeAt, kKitsAt, kFaxMemoryAt, kPcl6MemoryAt, kCopierMemoryAt));
 
 // Option status bytes (data bytes of the ReadOptions reply).
 constexpr int kOptionTraysAt = 1;       // bit 4: trays 2..4, bit 5: 2..3, bit 6: 2
 constexpr int kOptionTray5At = 2;       // bit 6: trays 2..5
 constexpr int kOptionUnitsAt = 5;       // bit 3 separator, bit 2 shift
 constexpr int kOptionBypassAt = 6;      // bits 4..6: 0x10 none, 0x20 multi-bypass
+static_assert(FieldFits(kOptionTraysAt, 1, kOptionsDataSize) && FieldFits(kOptionTray5At, 1, kOptionsDataSize) &&
+              FieldFits(kOptionUnitsAt, 1, kOptionsDataSize) && FieldFits(kOptionBypassAt, 1, kOptionsDataSize));
 
 constexpr RegionDefaults kRegionDefaults[5] = {
     {1, 210, 297, 6},   // 0: Metric, A4 C

@@ -10,41 +10,46 @@ using namespace settings_fields;
 namespace {
 
 // MachineSetting
-constexpr int kAutoResetAt = 35;       // B: 0..5 the time, 6 off
+constexpr FieldB kAutoResetAt{35};  // 0..5 the time, 6 off
 constexpr BYTE kAutoResetOff = 6;
-constexpr int kEnergySavingAt = 36;    // B: minutes
-constexpr int kAutoShutOffAt = 37;     // B: minutes, 0 off
-constexpr int kAdfDensityAt = 38;      // B
-constexpr int kPrintDensityAt = 39;    // B
-constexpr int kLanguageAt = 80;        // B
-constexpr int kLanguageMaskAt = 0;     // C, 32 bits
-constexpr Bits kLcdContrast{69, 6, 2};   // A
-constexpr Bits kBuzzerVolume{68, 6, 2};  // A
-constexpr Bits kInitialMode{65, 7, 1};   // A
+constexpr FieldB kEnergySavingAt{36};  // minutes
+constexpr FieldB kAutoShutOffAt{37};  // minutes, 0 off
+constexpr FieldB kAdfDensityAt{38};
+constexpr FieldB kPrintDensityAt{39};
+constexpr FieldB kLanguageAt{80};
+constexpr FieldC kLanguageMaskAt{0, 4};  // 32 bits
+constexpr BitsA kLcdContrast{69, 6, 2};
+constexpr BitsA kBuzzerVolume{68, 6, 2};
+constexpr BitsA kInitialMode{65, 7, 1};
 
 // PaperSource
-constexpr int kTrayUnitAt = 40;        // B, five bytes
-constexpr int kMpSizeModeAt = 45;      // B
-constexpr int kPaperTypeAt = 46;       // B
-constexpr int kApsAt = 48;             // B, six bytes: 0 APS, 1 Fixed, 2 Continue
-constexpr int kCustomYAt = 258;        // B, word (Y comes first)
-constexpr int kCustomXAt = 260;        // B, word
+constexpr FieldB kTrayUnitAt{40, 5};  // five bytes
+constexpr FieldB kMpSizeModeAt{45};
+constexpr FieldB kPaperTypeAt{46};
+constexpr FieldB kApsAt{48, 6};  // six bytes: 0 APS, 1 Fixed, 2 Continue
+constexpr FieldB kCustomYAt{258, 2};  // word (Y comes first)
+constexpr FieldB kCustomXAt{260, 2};  // word
 
 // CopySetting1
-constexpr int kPaperPriorityAt = 22;
-constexpr int kDensityPriorityAt = 24;
-constexpr int kDensityLevelAAt = 25;
-constexpr int kDensityLevelMAt = 26;
-constexpr int kBindingAt = 30;
-constexpr int kMarginAt = 31;
-constexpr int kEraseWidthAt = 32;      // three bytes: Left, Upper, Frame
+constexpr FieldB kPaperPriorityAt{22};
+constexpr FieldB kDensityPriorityAt{24};
+constexpr FieldB kDensityLevelAAt{25};
+constexpr FieldB kDensityLevelMAt{26};
+constexpr FieldB kBindingAt{30};
+constexpr FieldB kMarginAt{31};
+constexpr FieldB kEraseWidthAt{32, 3};  // three bytes: Left, Upper, Frame
 
 // CopySetting2
-constexpr int kMixedOriginalAt = 21;   // inverted
-constexpr int kCopyPriorityAt = 23;
-constexpr int kOutputPriorityAt = 27;
-constexpr int kCrisscrossAt = 28;      // inverted
-constexpr int kFourInOneAt = 29;
+constexpr FieldB kMixedOriginalAt{21};  // inverted
+constexpr FieldB kCopyPriorityAt{23};
+constexpr FieldB kOutputPriorityAt{27};
+constexpr FieldB kCrisscrossAt{28};  // inverted
+constexpr FieldB kFourInOneAt{29};
+static_assert(AllFit(kAutoResetAt, kEnergySavingAt, kAutoShutOffAt, kAdfDensityAt, kPrintDensityAt, kLanguageAt,
+                     kLanguageMaskAt, kLcdContrast, kBuzzerVolume, kInitialMode, kTrayUnitAt, kMpSizeModeAt,
+                     kPaperTypeAt, kApsAt, kCustomYAt, kCustomXAt, kPaperPriorityAt, kDensityPriorityAt,
+                     kDensityLevelAAt, kDensityLevelMAt, kBindingAt, kMarginAt, kEraseWidthAt, kMixedOriginalAt,
+                     kCopyPriorityAt, kOutputPriorityAt, kCrisscrossAt, kFourInOneAt));
 
 // Whether the tray that paper priority `value` (17..20: Tray 2..Tray 5)
 // names is installed.

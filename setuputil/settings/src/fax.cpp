@@ -13,37 +13,37 @@ using namespace settings_fields;
 namespace {
 
 // TxOperation (block A)
-constexpr Bits kResolution{64, 0, 2};    // 0 STD, 1 FINE, 2 S/F; 3 reads as 0
-constexpr Bits kHalftone{64, 2, 1};
-constexpr Bits kScanContrast{64, 3, 3};  // 0..4; 5..7 read as 2
-constexpr Bits kOtDialInCopy{64, 6, 1};
-constexpr Bits kHeader{45, 1, 1};
-constexpr Bits kDefaultTx{45, 2, 1};
+constexpr BitsA kResolution{64, 0, 2};  // 0 STD, 1 FINE, 2 S/F; 3 reads as 0
+constexpr BitsA kHalftone{64, 2, 1};
+constexpr BitsA kScanContrast{64, 3, 3};  // 0..4; 5..7 read as 2
+constexpr BitsA kOtDialInCopy{64, 6, 1};
+constexpr BitsA kHeader{45, 1, 1};
+constexpr BitsA kDefaultTx{45, 2, 1};
 
 // RxOperation
-constexpr Bits kMemoryRx{64, 7, 1};       // A
-constexpr Bits kRxPrintingMode{45, 3, 1};  // A
-constexpr Bits kFooter{46, 4, 1};          // A
-constexpr Bits kRxMode{46, 5, 1};          // A
-constexpr Bits kRings{48, 0, 4};           // A: rings - 1
-constexpr Bits kMaxRings{60, 0, 4};        // A: largest rings - 1, read only
-constexpr Bits kFaxTrays{65, 0, 5};        // A: bit 0 Tray1 .. bit 4 Tray5
-constexpr Bits kForwardMode{65, 5, 2};     // A
-constexpr Bits kReductionRx{71, 0, 2};     // A: 00 ON(1), 10 CUT, 01 OFF(2)
-constexpr int kPasswordLengthAt = 626;    // C
-constexpr int kRxFlagsAt = 627;           // C: bit 5 password, 6 On Time, 7 Off Time
-constexpr int kPasswordAt = 628;          // C, four characters
+constexpr BitsA kMemoryRx{64, 7, 1};
+constexpr BitsA kRxPrintingMode{45, 3, 1};
+constexpr BitsA kFooter{46, 4, 1};
+constexpr BitsA kRxMode{46, 5, 1};
+constexpr BitsA kRings{48, 0, 4};  // rings - 1
+constexpr BitsA kMaxRings{60, 0, 4};  // largest rings - 1, read only
+constexpr BitsA kFaxTrays{65, 0, 5};  // bit 0 Tray1 .. bit 4 Tray5
+constexpr BitsA kForwardMode{65, 5, 2};
+constexpr BitsA kReductionRx{71, 0, 2};  // 00 ON(1), 10 CUT, 01 OFF(2)
+constexpr FieldC kPasswordLengthAt{626};
+constexpr FieldC kRxFlagsAt{627};  // bit 5 password, 6 On Time, 7 Off Time
+constexpr FieldC kPasswordAt{628, 4};  // four characters
 constexpr int kPasswordLength = 4;
 constexpr BYTE kPasswordSetBit = 0x20;
 constexpr BYTE kOnTimeSetBit = 0x40;
 constexpr BYTE kOffTimeSetBit = 0x80;
-constexpr int kOnTimeAt = 632;            // C, time word
-constexpr int kOffTimeAt = 634;           // C, time word
+constexpr FieldC kOnTimeAt{632, 2};  // time word
+constexpr FieldC kOffTimeAt{634, 2};  // time word
 
 // Forward destination (block C)
-constexpr int kForwardLengthAt = 1226;  // length, or the referenced entry number
-constexpr int kForwardFormAt = 1227;
-constexpr int kForwardDataAt = 1228;
+constexpr FieldC kForwardLengthAt{1226};  // length, or the referenced entry number
+constexpr FieldC kForwardFormAt{1227};
+constexpr FieldC kForwardDataAt{1228, 64};
 constexpr BYTE kFormEmail = 0x01;
 constexpr BYTE kFormSpeedDial = 0x20;
 constexpr BYTE kFormOneTouch = 0x40;
@@ -51,15 +51,20 @@ constexpr BYTE kDirectFax = 0x10;
 constexpr BYTE kDirectEmail = 0x11;
 
 // CommReport
-constexpr Bits kPulse20{4, 3, 1};        // A
-constexpr Bits kPulse{6, 4, 1};          // A
-constexpr Bits kPbx{6, 6, 1};            // A
-constexpr Bits kRxResultReport{47, 4, 1};  // A
-constexpr Bits kTxResultReport{47, 5, 1};
-constexpr Bits kReservationReport{47, 6, 1};
-constexpr Bits kActivityReport{47, 7, 1};
-constexpr Bits kLineMonitor{68, 4, 2};   // A
-constexpr Text kPrefix{670, 671, 4};     // C
+constexpr BitsA kPulse20{4, 3, 1};
+constexpr BitsA kPulse{6, 4, 1};
+constexpr BitsA kPbx{6, 6, 1};
+constexpr BitsA kRxResultReport{47, 4, 1};
+constexpr BitsA kTxResultReport{47, 5, 1};
+constexpr BitsA kReservationReport{47, 6, 1};
+constexpr BitsA kActivityReport{47, 7, 1};
+constexpr BitsA kLineMonitor{68, 4, 2};
+constexpr TextC kPrefix{670, 671, 4};
+static_assert(AllFit(kResolution, kHalftone, kScanContrast, kOtDialInCopy, kHeader, kDefaultTx, kMemoryRx,
+                     kRxPrintingMode, kFooter, kRxMode, kRings, kMaxRings, kFaxTrays, kForwardMode, kReductionRx,
+                     kPasswordLengthAt, kRxFlagsAt, kPasswordAt, kOnTimeAt, kOffTimeAt, kForwardLengthAt,
+                     kForwardFormAt, kForwardDataAt, kPulse20, kPulse, kPbx, kRxResultReport, kTxResultReport,
+                     kReservationReport, kActivityReport, kLineMonitor, kPrefix));
 
 // Reduction RX choice by its two bits, and back.
 constexpr BYTE kReductionByBits[4] = {0, 2, 1, 0};
@@ -76,11 +81,11 @@ void DecodeForward(ForwardDestination* f, const BYTE* c, const BYTE* oneTouchTab
     DialEntry entry{};
     if (form & kFormSpeedDial) {
       if (length < 1 || length > kSpeedDialRecords || !speedDialTable) return;
-      std::vector<BYTE> table(speedDialTable, speedDialTable + kSpeedDialRecords * kSpeedDialRecordBytes);
+      std::vector<BYTE> table(speedDialTable, speedDialTable + kSpeedDialRecords * kSpeedDialRecordSize);
       DecodeSpeedDial(&entry, table.data(), length - 1);
     } else {
       if (length < 1 || length > kOneTouchRecords || !oneTouchTable) return;
-      std::vector<BYTE> table(oneTouchTable, oneTouchTable + kOneTouchRecords * kOneTouchRecordBytes);
+      std::vector<BYTE> table(oneTouchTable, oneTouchTable + kOneTouchRecords * kOneTouchRecordSize);
       DecodeOneTouch(&entry, table.data(), length - 1);
     }
     if (!entry.registered) return;

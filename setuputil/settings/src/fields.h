@@ -2,30 +2,69 @@
 // little-endian words, 24-bit counters, length-prefixed texts, IPv4
 // addresses and time words. Every record codec reads and writes its bytes
 // through these helpers.
+//
+// Every field names its block (A, B or C) in its type, and each record's
+// fields are checked at compile time to lie inside their block (AllFit).
 #pragma once
 
 #include <cstring>
 
+#include "machinelink/records.h"
+#include "setupsettings/occupancy.h"
 #include "win/types.h"
 
 namespace settings_fields {
 
-// A bit field of `width` bits starting at bit `shift` (bit 0 = 0x01).
+constexpr int BlockSize(SettingsBlockId block) {
+  return static_cast<int>(block == kBlockA ? kSettingsASize : block == kBlockB ? kSettingsBSize : kSettingsCSize);
+}
+
+// `width` bytes at `offset` of block K; it stands for its offset wherever
+// an index is wanted.
+template <SettingsBlockId K>
+struct Field {
+  int offset;
+  int width = 1;
+  constexpr operator int() const { return offset; }
+  constexpr bool Fits() const { return FieldFits(offset, width, BlockSize(K)); }
+};
+using FieldA = Field<kBlockA>;
+using FieldB = Field<kBlockB>;
+using FieldC = Field<kBlockC>;
+
+// A bit field of `width` bits starting at bit `shift` (bit 0 = 0x01) of
+// byte `offset` of block K.
+template <SettingsBlockId K>
 struct Bits {
   int offset;
   int shift;
   int width;
+  constexpr bool Fits() const {
+    return FieldFits(offset, 1, BlockSize(K)) && shift >= 0 && width >= 1 && shift + width <= 8;
+  }
 };
+using BitsA = Bits<kBlockA>;
 
-inline BYTE Mask(const Bits& f) { return static_cast<BYTE>(((1u << f.width) - 1u) << f.shift); }
+// True when every field given lies inside its block.
+template <typename... F>
+constexpr bool AllFit(const F&... fields) {
+  return (fields.Fits() && ...);
+}
 
-inline BYTE GetBits(const BYTE* block, const Bits& f) {
+template <SettingsBlockId K>
+inline BYTE Mask(const Bits<K>& f) {
+  return static_cast<BYTE>(((1u << f.width) - 1u) << f.shift);
+}
+
+template <SettingsBlockId K>
+inline BYTE GetBits(const BYTE* block, const Bits<K>& f) {
   return static_cast<BYTE>((block[f.offset] & Mask(f)) >> f.shift);
 }
 
 // Clears the field's bits and sets them from `value`; the byte's other bits
 // stay as they were.
-inline void SetBits(BYTE* block, const Bits& f, unsigned value) {
+template <SettingsBlockId K>
+inline void SetBits(BYTE* block, const Bits<K>& f, unsigned value) {
   const BYTE mask = Mask(f);
   block[f.offset] = static_cast<BYTE>((block[f.offset] & ~mask) | ((value << f.shift) & mask));
 }
@@ -46,17 +85,21 @@ inline void PutCounter24(BYTE* at, DWORD value) {
 }
 
 // A length-prefixed text: length byte at `lengthAt`, then a buffer of
-// `size` bytes at `bufferAt` without a terminating zero.
+// `size` bytes at `bufferAt` without a terminating zero, in block K.
+template <SettingsBlockId K>
 struct Text {
   int lengthAt;
   int bufferAt;
   int size;
+  constexpr bool Fits() const { return FieldFits(lengthAt, 1, BlockSize(K)) && FieldFits(bufferAt, size, BlockSize(K)); }
 };
+using TextC = Text<kBlockC>;
 
 // Copies the whole buffer into `out` (which holds at least size + 1 bytes)
 // and terminates the text at the stored length; a stored length beyond the
 // buffer is taken as the whole buffer.
-inline void DecodeText(char* out, const BYTE* block, const Text& f) {
+template <SettingsBlockId K>
+inline void DecodeText(char* out, const BYTE* block, const Text<K>& f) {
   std::memcpy(out, block + f.bufferAt, static_cast<size_t>(f.size));
   const int length = block[f.lengthAt] < f.size ? block[f.lengthAt] : f.size;
   out[length] = '\0';
@@ -65,7 +108,8 @@ inline void DecodeText(char* out, const BYTE* block, const Text& f) {
 
 // Writes the text's length (at most the buffer size) and the record's whole
 // buffer, whose bytes past the text are whatever the record holds.
-inline void EncodeText(BYTE* block, const Text& f, const char* text) {
+template <SettingsBlockId K>
+inline void EncodeText(BYTE* block, const Text<K>& f, const char* text) {
   block[f.lengthAt] = static_cast<BYTE>(strnlen(text, static_cast<size_t>(f.size)));
   std::memcpy(block + f.bufferAt, text, static_cast<size_t>(f.size));
 }

@@ -8,41 +8,45 @@ using namespace settings_fields;
 namespace {
 
 // EmailSetting1
-constexpr Text kSenderName{197, 198, 20};     // C
-constexpr Text kEmailAddress{218, 219, 64};   // C
-constexpr Text kSmtpServer{283, 284, 64};     // C
-constexpr Text kDefaultSubject{348, 349, 20};  // C
-constexpr Bits kTextInsert{68, 3, 1};         // A
+constexpr TextC kSenderName{197, 198, 20};
+constexpr TextC kEmailAddress{218, 219, 64};
+constexpr TextC kSmtpServer{283, 284, 64};
+constexpr TextC kDefaultSubject{348, 349, 20};
+constexpr BitsA kTextInsert{68, 3, 1};
 
 // EmailSetting2
-constexpr Text kPop3Server{369, 370, 64};     // C
-constexpr Text kPop3Password{434, 435, 32};   // C
-constexpr Text kReplyAddress{467, 468, 64};   // C
-constexpr Text kPop3Account{557, 558, 64};    // C
-constexpr int kAutoReceptionAt = 751;         // C: minutes, 0 off
-constexpr Bits kHeaderPrint{66, 0, 1};        // A
+constexpr TextC kPop3Server{369, 370, 64};
+constexpr TextC kPop3Password{434, 435, 32};
+constexpr TextC kReplyAddress{467, 468, 64};
+constexpr TextC kPop3Account{557, 558, 64};
+constexpr FieldC kAutoReceptionAt{751};  // minutes, 0 off
+constexpr BitsA kHeaderPrint{66, 0, 1};
 
 // NetworkFax: addresses in block C after their length bytes.
-constexpr Bits kFaxDhcp{68, 2, 1};   // A: set for DHCP
-constexpr Bits kDnsOn{66, 7, 1};     // A
-constexpr int kFaxIpAt = 542;
-constexpr int kFaxSubnetAt = 547;
-constexpr int kFaxGatewayAt = 552;
-constexpr int kDnsAddressAt = 679;
-constexpr int kServerTimeoutAt = 749;  // C: seconds
+constexpr BitsA kFaxDhcp{68, 2, 1};  // set for DHCP
+constexpr BitsA kDnsOn{66, 7, 1};
+constexpr FieldC kFaxIpAt{542, 5};
+constexpr FieldC kFaxSubnetAt{547, 5};
+constexpr FieldC kFaxGatewayAt{552, 5};
+constexpr FieldC kDnsAddressAt{679, 5};
+constexpr FieldC kServerTimeoutAt{749};  // seconds
 
 // NetworkPrinter (block B)
-constexpr int kPrinterAddressModeAt = 411;  // 2: specified address
+constexpr FieldB kPrinterAddressModeAt{411};  // 2: specified address
 constexpr BYTE kPrinterSpecified = 2;
 constexpr BYTE kPrinterDhcp = 1;
-constexpr int kPrinterIpAt = 68;
-constexpr int kPrinterSubnetAt = 72;
-constexpr int kPrinterGatewayAt = 76;
+constexpr FieldB kPrinterIpAt{68, 4};
+constexpr FieldB kPrinterSubnetAt{72, 4};
+constexpr FieldB kPrinterGatewayAt{76, 4};
 
 // ScannerSetting (block A)
-constexpr Bits kCodingMethod{70, 0, 2};  // 00 MH, 01 MR, 10 MMR; 11 reads as MH
-constexpr Bits kImageFormat{70, 2, 1};
-constexpr Bits kScanResolution{70, 3, 2};  // 10 200 DPI, 00 300 DPI, 01 600 DPI; 11 reads as 300
+constexpr BitsA kCodingMethod{70, 0, 2};  // 00 MH, 01 MR, 10 MMR; 11 reads as MH
+constexpr BitsA kImageFormat{70, 2, 1};
+constexpr BitsA kScanResolution{70, 3, 2};  // 10 200 DPI, 00 300 DPI, 01 600 DPI; 11 reads as 300
+static_assert(AllFit(kSenderName, kEmailAddress, kSmtpServer, kDefaultSubject, kTextInsert, kPop3Server,
+                     kPop3Password, kReplyAddress, kPop3Account, kAutoReceptionAt, kHeaderPrint, kFaxDhcp, kDnsOn,
+                     kFaxIpAt, kFaxSubnetAt, kFaxGatewayAt, kDnsAddressAt, kServerTimeoutAt, kPrinterAddressModeAt,
+                     kPrinterIpAt, kPrinterSubnetAt, kPrinterGatewayAt, kCodingMethod, kImageFormat, kScanResolution));
 constexpr BYTE kResolutionByBits[4] = {1, 2, 0, 1};
 constexpr BYTE kBitsByResolution[3] = {2, 0, 1};
 

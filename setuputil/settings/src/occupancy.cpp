@@ -1,5 +1,7 @@
 #include "setupsettings/occupancy.h"
 
+#include "machinelink/records.h"
+
 namespace {
 
 constexpr OccupiedRange kBlockARanges[] = {
@@ -24,6 +26,19 @@ constexpr OccupiedRange kBlockCRanges[] = {
     {679, 683, 0xFF, false},    {749, 749, 0xFF, false},    {751, 751, 0xFF, false},    {788, 788, 0x71, true},
     {1226, 1291, 0xFF, false},
 };
+
+// Every range is in offset order and ends inside its block.
+template <size_t N>
+constexpr bool RangesFit(const OccupiedRange (&ranges)[N], DWORD blockSize) {
+  for (size_t i = 0; i < N; ++i) {
+    if (ranges[i].first > ranges[i].last || ranges[i].last >= blockSize) return false;
+    if (i > 0 && ranges[i].first <= ranges[i - 1].last) return false;
+  }
+  return true;
+}
+static_assert(RangesFit(kBlockARanges, kSettingsASize));
+static_assert(RangesFit(kBlockBRanges, kSettingsBSize));
+static_assert(RangesFit(kBlockCRanges, kSettingsCSize));
 
 template <size_t N>
 constexpr OccupancyList ListOf(const OccupiedRange (&ranges)[N]) {

@@ -2,12 +2,13 @@
 // tables that hold the records in the machine's own layout.
 #pragma once
 
+#include "machinelink/records.h"
 #include "win/types.h"
 
-inline constexpr int kOneTouchRecords = 27;
-inline constexpr int kSpeedDialRecords = 100;
-inline constexpr int kOneTouchRecordBytes = 150;
-inline constexpr int kSpeedDialRecordBytes = 90;
+// The record counts and sizes are the link's (machinelink/records.h); the
+// directory code's older names for the sizes stay for the tools that use them.
+inline constexpr int kOneTouchRecordBytes = kOneTouchRecordSize;
+inline constexpr int kSpeedDialRecordBytes = kSpeedDialRecordSize;
 inline constexpr int kGroupMemberLimit = 50;
 
 // Field limits, in characters.

@@ -2,15 +2,12 @@
 // whole run and are zero at start.
 #pragma once
 
+#include "machinelink/records.h"
 #include "win/types.h"
 
-inline constexpr DWORD kOneTouchTableSize = 4050;   // 27 records of 150 bytes
-inline constexpr DWORD kSpeedDialTableSize = 9900;  // the whole area; 100 records of 90 bytes are used
-inline constexpr DWORD kOneTouchRecordCount = 27;
-inline constexpr DWORD kSpeedDialRecordCount = 100;
-inline constexpr DWORD kSettingsASize = 256;
-inline constexpr DWORD kSettingsBSize = 512;
-inline constexpr DWORD kSettingsCSize = 2048;
+// Table and block sizes: machinelink/records.h.
+inline constexpr DWORD kOneTouchRecordCount = kOneTouchRecords;
+inline constexpr DWORD kSpeedDialRecordCount = kSpeedDialRecords;
 inline constexpr DWORD kRecordBlockSize = 256;  // how the data file keeps the two machine records
 
 extern BYTE g_oneTouchTable[kOneTouchTableSize];

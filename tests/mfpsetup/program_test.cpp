@@ -12,8 +12,8 @@
 
 namespace {
 
-int RunProgram(const std::string& arguments) {
-  const std::string command = std::string(MFP_BIN_DIR) + "/mfpsetup " + arguments + " >/dev/null 2>&1";
+int RunProgram(const std::string& arguments, const std::string& environment = {}) {
+  const std::string command = environment + " " + std::string(MFP_BIN_DIR) + "/mfpsetup " + arguments + " >/dev/null 2>&1";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -47,6 +47,23 @@ TEST_F(SetupWindow, ASecondStartBringsTheFirstForwardAndEnds) {
   std::ifstream in(folder_ + "/KORDARIMO.BAK", std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}).size(), 16469u);
   EXPECT_EQ(RunProgram("--device"), 2);
+}
+
+TEST_F(SetupWindow, APictureWithoutABackupPathKeepsTheUsersBackupNotOneBesideTheProgram) {
+  const std::string beside = std::string(MFP_BIN_DIR) + "/KORDARIMO.BAK";
+  struct stat before{};
+  const bool existed = stat(beside.c_str(), &before) == 0;
+  const std::string data = folder_ + "/data";
+  ASSERT_EQ(RunProgram("--png " + folder_, "XDG_DATA_HOME=" + data), 0);
+  EXPECT_TRUE(Exists(folder_ + "/mfpsetup.png"));
+  EXPECT_TRUE(Exists(data + "/mfpsetup/KORDARIMO.BAK"));
+  struct stat after{};
+  const bool exists = stat(beside.c_str(), &after) == 0;
+  EXPECT_EQ(exists, existed);
+  if (existed && exists) {
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  }
 }
 
 TEST_F(SetupWindow, TransfersDrawTheirProgressIntoTheStatusBarsThirdPart) {

@@ -9,7 +9,6 @@
 // the locale's (Letter or A4) unless --paper names one. The driver files
 // (libpxlrend.so, libpxlui.so, pxlui.dat) are taken from DIR, by default
 // the folder of this program; the PPD goes to OUTPUT or standard output.
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,18 +16,6 @@
 #include "catalog.h"
 #include "drivercaps.h"
 #include "ppdwriter.h"
-#include "win/module.h"
-
-namespace {
-
-std::string ProgramDir() {
-  char self[PATH_MAX] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
-  const std::string path = n > 0 && n < sizeof self ? std::string(self, n) : std::string("./x");
-  return path.substr(0, path.find_last_of('/'));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string paper(mfp::cups::LocaleDefaultPaper());
@@ -55,13 +42,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  mfp::cups::DriverCaps caps;
+  if (driverDir.empty()) driverDir = mfp::cups::ProgramDir();
   std::string error;
-  if (!mfp::cups::AskBuiltInPrinter(driverDir.empty() ? ProgramDir() : driverDir, &caps, &error)) {
+  const std::string text = mfp::cups::WritePpdFromDriver(driverDir, paper, &error);
+  if (text.empty()) {
     std::fprintf(stderr, "mfpppd: cannot ask the driver: %s\n", error.c_str());
     return 1;
   }
-  const std::string text = mfp::cups::WritePpd(caps, paper);
   FILE* out = output ? std::fopen(output, "w") : stdout;
   if (!out) {
     std::fprintf(stderr, "mfpppd: cannot write %s\n", output);

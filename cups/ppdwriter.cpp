@@ -1,5 +1,6 @@
 #include "ppdwriter.h"
 
+#include <climits>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -8,6 +9,7 @@
 #include "catalog.h"
 #include "printsettings/papers.h"
 #include "win/devmode.h"
+#include "win/module.h"
 
 namespace mfp::cups {
 
@@ -326,6 +328,15 @@ std::string WritePpdFromDriver(const std::string& driverDir, std::string_view de
   }
   return WritePpd(caps, defaultPaper);
 }
+
+std::string ProgramDir() {
+  char self[PATH_MAX] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  const std::string path = n > 0 && n < sizeof self ? std::string(self, n) : std::string("./x");
+  return path.substr(0, path.find_last_of('/'));
+}
+
+std::string WritePpd(std::string_view defaultPaper) { return WritePpdFromDriver(ProgramDir(), defaultPaper); }
 
 std::string_view LocaleDefaultPaper() { return DefaultPaperId() == DMPAPER_LETTER ? "Letter" : "A4"; }
 

@@ -30,6 +30,12 @@ std::string WritePpd(const DriverCaps& caps, std::string_view defaultPaper);
 std::string WritePpdFromDriver(const std::string& driverDir, std::string_view defaultPaper,
                                std::string* error = nullptr);
 
+// The same with the driver files beside the running program.
+std::string WritePpd(std::string_view defaultPaper);
+
+// The folder of the running program.
+std::string ProgramDir();
+
 // The default paper of the user's locale: "Letter" or "A4".
 std::string_view LocaleDefaultPaper();
 

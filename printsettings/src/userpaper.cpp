@@ -34,13 +34,17 @@ int LoadUserPapers(HANDLE printer) {
   std::memset(g_UserPapers, 0, sizeof g_UserPapers);
   DWORD ids[MAX_USERPAPERS] = {};
   if (!ReadPrinterValue(printer, u"CPIndices", REG_BINARY, ids, USERPAPER_INDEX_SIZE)) return 0;
+  // A damaged index entry or record is skipped, not taken as the end of the
+  // list: the list is written back from what was loaded, so ending it early
+  // would drop every good entry after the damaged one at the next save.
   int count = 0;
   for (DWORD id : ids) {
-    if (id == 0 || id < static_cast<DWORD>(FIRST_USERPAPER_ID) || id > static_cast<DWORD>(LAST_USERPAPER_ID)) break;
+    if (id == 0) break;
+    if (id < static_cast<DWORD>(FIRST_USERPAPER_ID) || id > static_cast<DWORD>(LAST_USERPAPER_ID)) continue;
     WCHAR name[16];
     UserPaperValueName(id, name);
     USERPAPER paper{};
-    if (!ReadPrinterValue(printer, name, REG_BINARY, &paper, sizeof paper) || !IsUsableRecord(paper, id)) break;
+    if (!ReadPrinterValue(printer, name, REG_BINARY, &paper, sizeof paper) || !IsUsableRecord(paper, id)) continue;
     paper.szName[USERPAPER_NAME_CHARS - 1] = 0;
     g_UserPapers[count++] = paper;
   }

@@ -174,6 +174,20 @@ TEST_F(FrontEndsTest, ADamagedValueIsReportedAndThePrinterStillPrints) {
   for (const auto& op : parsed.ops) marks += op.info->tag == pxl::Op::Text && op.Text(pxl::Attr::TextData) == "CONFIDENTIAL";
   EXPECT_EQ(marks, 2);
 
+  // A damaged custom size hides neither the ones after it nor their survival of the next change.
+  ASSERT_EQ(Opts("paper-add Broken 100x150").status, 0);
+  ASSERT_EQ(Opts("paper-add Kept 110x160").status, 0);
+  SetValue(u"CP276", REG_BINARY, garbage, sizeof garbage);
+  const ToolRun papers = Opts("papers");
+  EXPECT_NE(papers.err.find("1 stored custom paper size could not be read"), std::string::npos) << papers.err;
+  EXPECT_NE(papers.err.find("the next change removes only the damaged value"), std::string::npos) << papers.err;
+  EXPECT_NE(papers.out.find("Kept"), std::string::npos) << papers.out;
+  ASSERT_EQ(Opts("paper-add Later 120x170").status, 0);
+  const ToolRun after = Opts("papers");
+  EXPECT_TRUE(after.err.empty()) << after.err;
+  EXPECT_NE(after.out.find("Kept"), std::string::npos);
+  EXPECT_NE(after.out.find("Later"), std::string::npos);
+
   SetValue(u"EasySetIndices", REG_BINARY, garbage, sizeof garbage);
   const ToolRun presets = Opts("presets");
   EXPECT_EQ(presets.status, 0);

@@ -2,6 +2,8 @@
 // Cancel leaves the caller's record alone, OK delivers the pages' changes,
 // and the device sheet's About page names the printer.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "driverui_fixture.h"
 #include "pxlui_ids.h"
@@ -10,6 +12,7 @@
 #include "user/controls.h"
 #include "user/dialog.h"
 #include "user/prsht.h"
+#include "user/tabctrl.h"
 #include "user/window.h"
 
 namespace ui = mfp::ui;
@@ -97,6 +100,36 @@ TEST_F(SheetsTest, AdvancedDocumentPropertiesShowsThePages) {
 }
 
 // The older device-properties call answers TRUE whatever its empty sheet does.
+// The tabs carry the data file's page titles, through the sheet host and in
+// the sheet of the older interface alike.
+TEST_F(SheetsTest, TheTabsShowTheDataFilesPageTitles) {
+  AddTestPrinter(std::string(MFP_BIN_DIR) + "/retitled.dat");
+  std::vector<std::string> tabs;
+  const auto readTabs = [&tabs](HWND sheet) {
+    HWND tab = PropSheet_GetTabControl(sheet);
+    ASSERT_NE(tab, nullptr);
+    for (int i = 0; i < TabCtrl_GetItemCount(tab); ++i) {
+      WCHAR text[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      ASSERT_TRUE(TabCtrl_GetItem(tab, i, &item));
+      tabs.emplace_back(text, text + std::char_traits<char16_t>::length(text));
+    }
+    EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDCANCEL)));
+  };
+  const std::vector<std::string> expected = {"Layout Tab", "Sheets Tab", "Output Tab", "Trays Tab"};
+  PXLDEVMODE out{};
+  ui::OnDialog(kTitle, readTabs);
+  EXPECT_EQ(Show(&out, nullptr), IDCANCEL);
+  EXPECT_EQ(tabs, expected);
+  tabs.clear();
+  ui::OnDialog("Driver UI Test", readTabs);
+  EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, const_cast<LPWSTR>(kPrinter), &out.dm, nullptr), 0);
+  EXPECT_EQ(tabs, expected);
+}
+
 TEST_F(SheetsTest, PrinterPropertiesAnswersTrue) {
   EXPECT_TRUE(PrinterProperties(nullptr, printer_));
   AddTestPrinter(Path("missing.dat"));

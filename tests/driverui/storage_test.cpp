@@ -292,23 +292,33 @@ TEST_F(StorageTest, UserPaperNamesAndSizesAreChecked) {
 
 // A damaged UserPaper value ends the list there, as the graphics driver
 // reads it too; saving the list then leaves a consistent store behind.
-TEST_F(StorageTest, ADamagedUserPaperEndsTheListAndSavingLeavesAConsistentStore) {
+// A damaged UserPaper in the middle is left out and the ones after it move
+// up; the next save drops only the damaged value and keeps the rest.
+TEST_F(StorageTest, ADamagedUserPaperIsSkippedAndSavingKeepsTheOnesAfterIt) {
   ReadUserPapers(printer_);
   LONG id = 0;
   ASSERT_EQ(AddUserPaper(u"A", 1, 1000, 1500, &id), STORE_OK);
   ASSERT_EQ(AddUserPaper(u"B", 1, 1100, 1500, &id), STORE_OK);
-  ASSERT_EQ(AddUserPaper(u"C", 1, 1200, 1500, &id), STORE_OK);
+  ASSERT_EQ(AddUserPaper(u"C", 0, 800, 1200, &id), STORE_OK);
   ASSERT_TRUE(SaveUserPapers(printer_, kPrinter));
   const char garbage[10] = {};
   SetValue(u"CP277", REG_BINARY, garbage, sizeof garbage);
-  ASSERT_EQ(ReadUserPapers(printer_), 1);
+  ASSERT_EQ(ReadUserPapers(printer_), 2);
   EXPECT_EQ(std::u16string(UserPaperAt(0)->szName), u"A");
+  EXPECT_EQ(std::u16string(UserPaperAt(1)->szName), u"C");
   ASSERT_TRUE(SaveUserPapers(printer_, kPrinter));
   EXPECT_TRUE(RawValue(u"CP277").empty());
-  EXPECT_TRUE(RawValue(u"CP278").empty());
-  EXPECT_EQ(IndexIds(RawValue(u"CPIndices"))[0], 276u);
-  EXPECT_EQ(IndexIds(RawValue(u"CPIndices"))[1], 0u);
-  EXPECT_EQ(ReadUserPapers(printer_), 1);
+  EXPECT_FALSE(RawValue(u"CP278").empty());
+  const auto ids = IndexIds(RawValue(u"CPIndices"));
+  EXPECT_EQ(ids[0], 276u);
+  EXPECT_EQ(ids[1], 278u);
+  EXPECT_EQ(ids[2], 0u);
+  ASSERT_EQ(ReadUserPapers(printer_), 2);
+  EXPECT_EQ(UserPaperAt(1)->wPaperId, 278);
+  EXPECT_EQ(UserPaperAt(1)->dwWidth, 800u);
+  // The freed id is the next one given out.
+  ASSERT_EQ(AddUserPaper(u"D", 1, 1000, 1500, &id), STORE_OK);
+  EXPECT_EQ(id, 277);
 }
 
 }  // namespace

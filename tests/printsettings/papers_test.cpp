@@ -106,7 +106,7 @@ TEST_F(Papers, UserPaperListReadsOnlyWellFormedValues) {
   EXPECT_EQ(FindUserPaper(283)->dwWidth, 1169u);
   EXPECT_EQ(FindUserPaper(277), nullptr);
 
-  // Each damage of the second record ends the list after the first.
+  // Each damage of the second record leaves it out; the third moves up.
   struct Damage {
     const char* what;
     DWORD type;
@@ -129,8 +129,10 @@ TEST_F(Papers, UserPaperListReadsOnlyWellFormedValues) {
     if (d.change) d.change(changed);
     std::memcpy(bytes, &changed, sizeof changed);
     ASSERT_EQ(SetValue(u"CP283", d.type, bytes, d.size), static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_EQ(LoadUserPapers(printer_), 1);
-    EXPECT_EQ(FindUserPaper(279), nullptr);
+    EXPECT_EQ(LoadUserPapers(printer_), 2);
+    EXPECT_EQ(FindUserPaper(283), nullptr);
+    EXPECT_EQ(+g_UserPapers[1].wPaperId, 279);
+    EXPECT_EQ(std::u16string(g_UserPapers[1].szName), u"Third");
   }
   // A name without terminator is cut to 41 characters.
   USERPAPER longName = b;

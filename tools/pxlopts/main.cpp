@@ -354,7 +354,12 @@ LONG PaperByName(const std::string& name) {
 
 int ListPapers(Context& c) {
   const int n = ReadUserPapers(c.printer);
-  ReportDamage("custom paper size", StoredIds(c, u"CPIndices", USERPAPER_INDEX_SIZE), n);
+  const int stored = StoredIds(c, u"CPIndices", USERPAPER_INDEX_SIZE);
+  ReportDamage("custom paper size", stored, n);
+  if (stored > n) {
+    std::fprintf(stderr, "pxlopts: the sizes after a damaged one are kept; the next change removes only the damaged %s\n",
+                 stored - n == 1 ? "value" : "values");
+  }
   std::printf("Custom paper sizes (%d of at most %d):\n", n, MAX_USERPAPERS);
   for (int i = 0; i < n; ++i) {
     const USERPAPER* p = UserPaperAt(i);

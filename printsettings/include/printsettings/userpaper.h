@@ -38,7 +38,8 @@ extern USERPAPER g_UserPapers[MAX_USERPAPERS];
 
 // Empties the list and reads the printer's UserPapers into it, in the order
 // of "CPIndices"; returns how many were read. A missing "CPIndices" gives an
-// empty list; a record that cannot be read ends the list there.
+// empty list; an entry whose record cannot be read is skipped and the
+// entries after it fill the following slots.
 int LoadUserPapers(HANDLE printer);
 
 // The loaded entry with this id, or nullptr.

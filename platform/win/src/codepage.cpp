@@ -55,13 +55,19 @@ int Deliver(const Text& text, Char* dest, int destSize) {
   return needed;
 }
 
+// The buffer checks both conversions share: a source of -1 (zero-ended) or
+// a positive length, a destination size of 0 (a size query) or a buffer
+// that is not the source itself.
+bool ValidBuffers(const void* source, int sourceLength, const void* dest, int destSize) {
+  return source != nullptr && sourceLength != 0 && sourceLength >= -1 && destSize >= 0 &&
+         (destSize == 0 || (dest != nullptr && dest != source));
+}
+
 }  // namespace
 
 extern "C" int MultiByteToWideChar(UINT codePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                    LPWSTR lpWideCharStr, int cchWideChar) {
-  if (lpMultiByteStr == nullptr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
-      (cchWideChar > 0 && lpWideCharStr == nullptr) ||
-      (cchWideChar > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr))) {
+  if (!ValidBuffers(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -93,9 +99,7 @@ extern "C" int MultiByteToWideChar(UINT codePage, DWORD dwFlags, LPCSTR lpMultiB
 extern "C" int WideCharToMultiByte(UINT codePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                    LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                    LPBOOL lpUsedDefaultChar) {
-  if (lpWideCharStr == nullptr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
-      (cbMultiByte > 0 && lpMultiByteStr == nullptr) ||
-      (cbMultiByte > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr))) {
+  if (!ValidBuffers(lpWideCharStr, cchWideChar, lpMultiByteStr, cbMultiByte)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "ascii_case.h"
 #include "profile_internal.h"
 #include "win/error.h"
 #include "win/replace_file.h"
@@ -32,16 +33,7 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return SameAsciiName(a, b); }
 
 LineInfo Classify(std::string_view line) {
   LineInfo info;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ascii_case.h"
 #include "registry_internal.h"
 #include "win/replace_file.h"
 #include "win/windir.h"
@@ -180,16 +181,7 @@ Hive EmptyHive() {
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return SameAsciiName(a, b); }
 
 std::string HivePath(HiveIndex hive) { return Folder() + (hive == kMachineHive ? "/machine.dat" : "/user.dat"); }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ascii_case.h"
 #include "win/error.h"
 #include "win/replace_file.h"
 #include "win/windir.h"
@@ -23,17 +24,6 @@ UINT DeliverPath(const std::string& path, LPSTR buffer, UINT size) {
   if (!buffer || size < path.size() + 1) return static_cast<UINT>(path.size() + 1);
   std::memcpy(buffer, path.c_str(), path.size() + 1);
   return static_cast<UINT>(path.size());
-}
-
-bool EqualFolded(const char* a, const std::string& b) {
-  std::size_t i = 0;
-  for (; a[i] && i < b.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return a[i] == 0 && i == b.size();
 }
 
 DWORD ErrorFromErrno(int err) {
@@ -71,7 +61,7 @@ std::string ResolveFileName(const std::string& name, bool bareNameInWindowsDirec
   if (!dir) return path;
   std::string found;
   while (const dirent* entry = readdir(dir)) {
-    if (EqualFolded(entry->d_name, file)) {
+    if (mfp::SameAsciiName(entry->d_name, file)) {
       found = entry->d_name;
       break;
     }

@@ -31,7 +31,7 @@ fi
 
 build=${1:-build}
 bin=$build/bin
-for f in "$bin/$filter" "$bin/libpxlrend.so" "$bin/mfpppd"; do
+for f in "$bin/$filter" "$bin/libpxlrend.so" "$bin/mfpppd" "$bin/libpxlui.so" "$bin/pxlui.dat"; do
   if [ ! -f "$f" ]; then
     echo "install-cups: $f is missing; build first: cmake --build $build --target $filter mfpppd" >&2
     exit 1

@@ -26,6 +26,8 @@ constexpr DWORD kReplyDataMax = 128;
 constexpr DWORD kStartedLineBytes = kFrameData + 4;  // data bytes 4..5 of the scan-started reply
 constexpr DWORD kDataLengthLo = 5;                   // data frame: 01 01 02 09 FF lo hi
 constexpr DWORD kDataLengthHi = 6;
+static_assert(kStartedLineBytes + 2 <= kReplyHeader + kReplyDataMax, "the line width lies in the reply buffer");
+static_assert(kDataLengthHi < kReplyHeader, "the data length lies in the frame header");
 constexpr int kHeaderEmptyReads = 20;
 constexpr int kDataEmptyReads = 4;
 constexpr DWORD kPageCapacity = 8388608;  // 8 MiB of coded page; more is read and dropped

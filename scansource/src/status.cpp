@@ -22,6 +22,7 @@ constexpr BYTE kStatus0Jbig = 0x20;
 constexpr BYTE kStatus1Feeder = 0x01;
 constexpr BYTE kStatus1Jam = 0x02;
 constexpr BYTE kStatus1NotReady = 0x80;
+static_assert(kStatus1 < kReplyHeader + kStatusDataMax && kReplyHeader + kStatusDataMax == kStatusReplyBuffer);
 
 }  // namespace
 

@@ -20,6 +20,8 @@ inline constexpr DWORD kFrameMaxData = 255;
 inline constexpr DWORD kFrameMaxSize = kFrameMaxData + kFrameOverhead;
 inline constexpr BYTE kFrameLead[3] = {0x01, 0x01, 0x02};
 inline constexpr BYTE kEndMark = 0x03;
+static_assert(kFrameData == kFrameHeaderSize && kFrameLength + 1 == kFrameData);
+static_assert(kFrameOverhead == kFrameHeaderSize + 1 && kFrameMaxSize == kFrameData + kFrameMaxData + 1);
 
 // Command codes.
 inline constexpr BYTE kCmdHandshake = 0x8E;

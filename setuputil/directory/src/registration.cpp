@@ -7,17 +7,18 @@
 #include "setupdir/filters.h"
 #include "setupdir/groups.h"
 #include "setupdir/texts.h"
+#include "layout.h"
 #include "setuplink/feedback.h"
 #include "setuplink/tables.h"
 
 namespace {
 
-constexpr BYTE kProgramDialFlag = 0x08;
+constexpr BYTE kProgramDialFlag = layout::kFlagProgramDial;
 
 BYTE FlagByte(ListView view, int index) {
   if (index < 0 || index >= ViewRecordCount(view)) return 0;
-  return view == kListSpeedDial ? g_speedDialTable[index * kSpeedDialRecordSize + 1]
-                                : g_oneTouchTable[index * kOneTouchRecordSize + 1];
+  return view == kListSpeedDial ? g_speedDialTable[index * kSpeedDialRecordSize + layout::kFlags]
+                                : g_oneTouchTable[index * kOneTouchRecordSize + layout::kFlags];
 }
 
 bool Warn(HWND owner, UINT textId) {

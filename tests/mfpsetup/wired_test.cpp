@@ -4,6 +4,7 @@
 // file, read back with the job dump.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "listprint_ids.h"
 #include "settingsui_ids.h"
 #include "setupdir/codec.h"
+#include "setupdoc/setupdoc.h"
 #include "setupdir/entry.h"
 #include "setuplink/tables.h"
 #include "setupsettings/codec.h"
@@ -114,6 +116,25 @@ TEST_F(WiredWindow, TheSheetsChangeIsSavedReopenedAndUploaded) {
   ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_UTILITY_SETTING));
   EXPECT_EQ(Bytes(g_storedBlockB, g_storedBlockB + kSettingsBSize), before);
   ExpectDataOnline();
+
+  // A change that was neither saved nor uploaded outlives Exit in the backup.
+  ui::OnDialog("Utility Setting", [](HWND sheet) {
+    const auto titles = ui::Tabs(PropSheet_GetTabControl(sheet));
+    const auto page = std::find(titles.begin(), titles.end(), "Copy Setting(1)");
+    ASSERT_NE(page, titles.end());
+    ASSERT_TRUE(ui::SelectPage(sheet, static_cast<int>(page - titles.begin())));
+    HWND margin = GetDlgItem(ui::CurrentPage(sheet), IDC_MARGIN);
+    SetWindowTextA(margin, "");
+    ui::Type(margin, "15");
+    ui::Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_UTILITY_SETTING));
+  ASSERT_EQ(g_storedBlockB[kMarginOffset], 15);
+  ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_EXIT));
+  EXPECT_FALSE(IsWindow(main_));
+  g_storedBlockB[kMarginOffset] = 0;
+  ASSERT_EQ(OpenDocumentFile((folder_ + "/KORDARIMO.BAK").c_str()), kDocOk);
+  EXPECT_EQ(g_storedBlockB[kMarginOffset], 15);
 }
 
 TEST_F(WiredWindow, TheMachineMenusDialogsShowTheDownloadedBlocks) {
@@ -204,7 +225,9 @@ TEST_F(WiredWindow, PrintWritesTheChosenListThroughThePrintDialog) {
     ASSERT_TRUE(ui::RenderToPng(main_, Picture("print-main").c_str()));
     ui::Click(ui::FindControl(d, IDOK));
   });
+  ChooseView(kViewOneTouch);
   ASSERT_TRUE(ui::PressKeys(main_, 'P', ui::kControl));
+  EXPECT_EQ(g_appState.view, kViewOneTouch);
   mfp::spool::DeletePrinter(Wide(printer));
   ExpectDataOnline();
 

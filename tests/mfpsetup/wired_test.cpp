@@ -115,6 +115,7 @@ TEST_F(WiredWindow, TheSheetsChangeIsSavedReopenedAndUploaded) {
   const Bytes before(g_storedBlockB, g_storedBlockB + kSettingsBSize);
   ASSERT_TRUE(ui::ChooseMenuItem(main_, IDM_UTILITY_SETTING));
   EXPECT_EQ(Bytes(g_storedBlockB, g_storedBlockB + kSettingsBSize), before);
+  EXPECT_EQ(GetForegroundWindow(), main_);
   ExpectDataOnline();
 
   // A change that was neither saved nor uploaded outlives Exit in the backup.
@@ -220,6 +221,7 @@ TEST_F(WiredWindow, PrintWritesTheChosenListThroughThePrintDialog) {
     ui::Click(ui::FindControl(d, IDOK));
   });
   ui::OnDialog("Print", [&](HWND d) {
+    EXPECT_FALSE(ui::IsEnabled(main_));
     ui::Choose(ui::FindControl(d, cmb4), printer);
     ASSERT_TRUE(ui::RenderToPng(d, Picture("print-dialog").c_str()));
     ASSERT_TRUE(ui::RenderToPng(main_, Picture("print-main").c_str()));

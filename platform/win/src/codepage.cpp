@@ -55,27 +55,23 @@ int Deliver(const Text& text, Char* dest, int destSize) {
   return needed;
 }
 
-// The buffer checks both conversions share: a source of -1 (zero-ended) or
-// a positive length, a destination size of 0 (a size query) or a buffer
-// that is not the source itself.
-bool ValidBuffers(const void* source, int sourceLength, const void* dest, int destSize) {
-  return source != nullptr && sourceLength != 0 && sourceLength >= -1 && destSize >= 0 &&
-         (destSize == 0 || (dest != nullptr && dest != source));
+// The checks both conversions share: a code page they know, a source of
+// -1 (zero-ended) or a positive length, and a destination size of 0 (a size
+// query) or a buffer that is not the source itself.
+bool ValidRequest(UINT codePage, const void* source, int sourceLength, const void* dest, int destSize) {
+  return (codePage == CP_UTF8 || IsAnsi(codePage)) && source != nullptr && sourceLength != 0 && sourceLength >= -1 &&
+         destSize >= 0 && (destSize == 0 || (dest != nullptr && dest != source));
 }
 
 }  // namespace
 
 extern "C" int MultiByteToWideChar(UINT codePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                    LPWSTR lpWideCharStr, int cchWideChar) {
-  if (!ValidBuffers(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar)) {
+  if (!ValidRequest(codePage, lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   const bool utf8 = codePage == CP_UTF8;
-  if (!utf8 && !IsAnsi(codePage)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
   const DWORD allowed = utf8 ? MB_ERR_INVALID_CHARS : (MB_PRECOMPOSED | MB_ERR_INVALID_CHARS);
   if (dwFlags & ~allowed) {
     SetLastError(ERROR_INVALID_FLAGS);
@@ -99,15 +95,11 @@ extern "C" int MultiByteToWideChar(UINT codePage, DWORD dwFlags, LPCSTR lpMultiB
 extern "C" int WideCharToMultiByte(UINT codePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                    LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                    LPBOOL lpUsedDefaultChar) {
-  if (!ValidBuffers(lpWideCharStr, cchWideChar, lpMultiByteStr, cbMultiByte)) {
+  if (!ValidRequest(codePage, lpWideCharStr, cchWideChar, lpMultiByteStr, cbMultiByte)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   const bool utf8 = codePage == CP_UTF8;
-  if (!utf8 && !IsAnsi(codePage)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
   // UTF-8 can hold every character, so it takes no default character.
   if (utf8 && (lpDefaultChar != nullptr || lpUsedDefaultChar != nullptr)) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -16,24 +16,18 @@
 #include "setuplink/transfer.h"
 #include "setuplink/upload_merge.h"
 
+#include "run_tool.h"
+
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string output;
-};
+using mfptest::ToolRun;
 
+// Runs mfpset with its backup kept in the test's own root, never beside the
+// program.
 ToolRun RunMfpset(const std::string& arguments) {
-  const std::string command = std::string(MFP_BIN_DIR) + "/mfpset " + arguments + " 2>&1";
-  ToolRun run{-1, {}};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t got;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const char* root = std::getenv("MFP_WINDIR");
+  const std::string backup = std::string(root ? root : "/tmp") + "/mfpset-test.bak";
+  return mfptest::RunCommand(std::string(MFP_BIN_DIR) + "/mfpset --backup '" + backup + "' " + arguments);
 }
 
 // The line of `show` output that names `field`.

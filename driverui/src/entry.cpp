@@ -62,6 +62,10 @@ extern "C" BOOL DllInitialize(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = module;
     BuildOfferedPapers(GetUserCountry(), IsMetricLocale());
+  } else if (reason == DLL_PROCESS_DETACH && module == g_module) {
+    // The handle ends with this load; code still linked into the process
+    // finds the library from its own address instead.
+    g_module = nullptr;
   }
   return TRUE;
 }

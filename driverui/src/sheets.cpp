@@ -17,6 +17,7 @@
 #include "pxlui_ids.h"
 #include "spool/winspool.h"
 #include "uictx.h"
+#include "version.h"
 #include "user/dialog.h"
 #include "user/messages.h"
 #include "win/error.h"
@@ -138,31 +139,8 @@ LONG DocumentSheet(PROPSHEETUI_INFO* info, LPARAM lParam) {
 // Fills control 9902 with "Version <product version>" from this library's
 // version resource; nothing when it has none.
 void ShowVersion(HWND page) {
-  WCHAR path[512];
-  if (GetModuleFileNameW(g_module, path, 512) == 0) return;
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path, &handle);
-  if (size == 0 || size > (1u << 20)) return;
-  std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size]);
-  if (!block || !GetFileVersionInfoW(path, handle, size, block.get())) return;
-  void* value = nullptr;
-  UINT length = 0;
-  if (!VerQueryValueW(block.get(), u"\\VarFileInfo\\Translation", &value, &length) || length < 4) return;
-  WORD pair[2];
-  std::memcpy(pair, value, sizeof pair);
-  char key[64];
-  std::snprintf(key, sizeof key, "\\StringFileInfo\\%04X%04X\\ProductVersion", pair[0], pair[1]);
-  WCHAR wideKey[64];
-  int k = 0;
-  for (; key[k]; ++k) wideKey[k] = static_cast<WCHAR>(key[k]);
-  wideKey[k] = 0;
-  if (!VerQueryValueW(block.get(), wideKey, &value, &length) || value == nullptr) return;
-  WCHAR text[96] = u"Version ";
-  int n = 8;
-  const auto* version = static_cast<const WCHAR*>(value);
-  for (UINT i = 0; i < length && version[i] && n < 95; ++i) text[n++] = version[i];
-  text[n] = 0;
-  SetDlgItemTextW(page, IDC_ABOUT_VERSION, text);
+  WCHAR text[VERSION_TEXT_CHARS];
+  if (ProductVersionText(text)) SetDlgItemTextW(page, IDC_ABOUT_VERSION, text);
 }
 
 INT_PTR AboutPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {

@@ -63,6 +63,7 @@ TEST_F(PagesTest, DialogsRender) {
   HWND device = Page(pxlui::PAGE_DEVICE_OPTION);
   ui::OnDialog("About", [&dir](HWND dialog) {
     EXPECT_EQ(ui::Text(GetDlgItem(dialog, IDC_ABOUT_PRINTER)).rfind("Z4100", 0), 0u);
+    EXPECT_EQ(ui::Text(GetDlgItem(dialog, IDC_ABOUT_VERSION)), "Version 1.00");
     const std::string path = dir + "/about.png";
     EXPECT_TRUE(ui::RenderToPng(dialog, path.c_str()));
     ui::Click(GetDlgItem(dialog, IDOK));

@@ -137,14 +137,17 @@ TEST_F(SheetsTest, PrinterPropertiesAnswersTrue) {
 }
 
 TEST_F(SheetsTest, TheDeviceSheetNamesThePrinter) {
-  std::string shown;
+  std::string shown, version;
   ui::OnDialog("TITLE", [&](HWND sheet) {
     HWND about = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     shown = ui::Text(ui::FindControl(about, IDC_ABOUT_PRINTER));
+    version = ui::Text(ui::FindControl(about, IDC_ABOUT_VERSION));
     EXPECT_TRUE(ui::Click(GetDlgItem(sheet, IDOK)));
   });
   EXPECT_TRUE(ui::ShowDevicePropertySheets(nullptr, DrvDevicePropertySheets, printer_, kPrinter));
   EXPECT_EQ(shown, "Driver UI Test");
+  // The library's product version, from its own version resource.
+  EXPECT_EQ(version, "Version 1.00");
   // Without its data file the sheet cannot be made.
   AddTestPrinter(Path("missing.dat"));
   EXPECT_FALSE(ui::ShowDevicePropertySheets(nullptr, DrvDevicePropertySheets, printer_, kPrinter));

@@ -70,8 +70,8 @@ constexpr NamedValue kCoverTrays[] = {
 };
 
 constexpr NamedValue kRenderModes[] = {
-    {"Vector", "Vector", 0},
-    {"Raster", "Raster", 1},
+    {"Vector", "Vector", PXL_RENDER_VECTOR},
+    {"Raster", "Raster", PXL_RENDER_RASTER},
 };
 
 // Thick and transparent media by the slot that feeds them.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "printsettings/papers.h"
+#include "printsettings/pxldevmode.h"
 #include "win/types.h"
 
 namespace mfp::cups {
@@ -79,7 +80,7 @@ const NamedValue* FindChoice(std::span<const NamedValue> table, std::string_view
 std::optional<LONG> BinFor(LONG slot, LONG mediaType);
 
 // Brightness and contrast: 1 to 100, 50 leaves the page as it is.
-constexpr LONG kLevelMin = 1, kLevelMax = 100, kLevelNeutral = 50;
+constexpr LONG kLevelMin = PXL_LEVEL_MIN, kLevelMax = PXL_LEVEL_MAX, kLevelNeutral = PXL_LEVEL_MIDPOINT;
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

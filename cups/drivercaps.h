@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "printsettings/pxldevmode.h"
 #include "win/types.h"
 
 namespace mfp::cups {
@@ -32,7 +33,7 @@ struct DriverCaps {
 };
 
 // The highest number of trays the machine takes, the standard tray included.
-constexpr WORD kMostTrays = 5;
+constexpr WORD kMostTrays = PXL_TRAYS_MAX;
 
 // Asks the printer `name` of the current printer store, with every optional
 // tray installed. FALSE with `error` set when the driver cannot answer or

@@ -276,7 +276,7 @@ void ApplyChoices(const JobChoices& c, const PagePaper& paper, PXLDEVMODE* recor
     dm.dmPaperWidth = static_cast<SHORT>(sent.widthMm10);
     dm.dmPaperLength = static_cast<SHORT>(sent.lengthMm10);
     dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-    p.wUserPaperMetric = 1;
+    p.wUserPaperMetric = PXL_USERPAPER_METRIC;
     p.wUserPaperWidth = static_cast<WORD>(sent.widthMm10);
     p.wUserPaperLength = static_cast<WORD>(sent.lengthMm10);
   } else {
@@ -285,15 +285,15 @@ void ApplyChoices(const JobChoices& c, const PagePaper& paper, PXLDEVMODE* recor
   p.bOutputPaper = 0;
   p.lOutputPaper = sent.paperId;
   p.bFitToPaper = 0;
-  p.wScale = 100;
-  p.w2Up4Up = 0;
+  p.wScale = PXL_SCALE_FULL;
+  p.w2Up4Up = PXL_NUP_1;
   dm.dmOrientation = DMORIENT_PORTRAIT;
   dm.dmFields |= DM_ORIENTATION;
   dm.dmCopies = static_cast<SHORT>(c.copies);
   dm.dmFields |= DM_COPIES;
   dm.dmDefaultSource = static_cast<SHORT>(BinFor(c.slot, c.mediaType).value_or(c.slot));
   dm.dmFields |= DM_DEFAULTSOURCE;
-  p.wCollate = c.collate ? 1 : 0;
+  p.wCollate = c.collate ? PXL_COLLATED : PXL_UNCOLLATED;
   p.bFrontCover = c.frontCover != 0;
   p.bFrontCoverPrinted = c.frontCover == 2;
   p.bBackCover = c.backCover != 0;

@@ -30,7 +30,7 @@ struct JobChoices {
   bool tonerSave = false;
   LONG brightness = kLevelNeutral;
   LONG contrast = kLevelNeutral;
-  LONG renderMode = 0;  // 0 vector, 1 raster
+  LONG renderMode = PXL_RENDER_VECTOR;
   LONG copies = 1;      // 1..999
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "printsettings/pxldevmode.h"
+
 namespace {
 
 // Béziers, alternate and winding fill, halftone, colour and mono dither,
@@ -45,7 +47,7 @@ constexpr COLORINFO kColorInfoVector = {
 
 }  // namespace
 
-const COLORINFO& ColorInfoFor(WORD wRenderMode) { return wRenderMode == 1 ? kColorInfoRaster : kColorInfoVector; }
+const COLORINFO& ColorInfoFor(WORD wRenderMode) { return wRenderMode == PXL_RENDER_RASTER ? kColorInfoRaster : kColorInfoVector; }
 
 HPALETTE FillDevInfo(WORD wRenderMode, ULONG cjDevInfo, DEVINFO* pdi) {
   DEVINFO info{};
@@ -54,7 +56,7 @@ HPALETTE FillDevInfo(WORD wRenderMode, ULONG cjDevInfo, DEVINFO* pdi) {
   info.lfAnsiVarFont = kVarFont;
   info.lfAnsiFixFont = kFixFont;
   info.cFonts = 0;
-  if (wRenderMode == 1) {
+  if (wRenderMode == PXL_RENDER_RASTER) {
     ULONG blackWhite[2] = {0x000000, 0xFFFFFF};
     info.iDitherFormat = BMF_1BPP;
     info.cxDither = 8;

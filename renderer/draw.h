@@ -79,4 +79,4 @@ inline ULONG PackBitsBound(ULONG n) { return n + (n + 127) / 128; }
 
 // The device behind a surface, or NULL for a foreign one.
 DEVDATA* DrawingDevice(SURFOBJ* pso);
-inline bool RasterMode(const DEVDATA* pdev) { return pdev->dm.priv.wRenderMode == 1; }
+inline bool RasterMode(const DEVDATA* pdev) { return pdev->dm.priv.wRenderMode == PXL_RENDER_RASTER; }

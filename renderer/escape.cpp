@@ -85,7 +85,7 @@ ULONG GetDevMode(const DEVDATA* pdev, ULONG cjIn, const void* pvIn, ULONG cjOut,
   if (in.dwOffset > kRecord || in.dwCount > kRecord - in.dwOffset || in.dwCount > cjOut) return kRefused;
   std::memcpy(pvOut, reinterpret_cast<const BYTE*>(&pdev->dm) + in.dwOffset, in.dwCount);
   if (in.dwOffset == 0 && in.dwCount == kRecord && pdev->dm.priv.bWmFirstPageOnly && pdev->dwPageCount > 1) {
-    const WORD none = 0;
+    const WORD none = PXL_WATERMARK_NONE;
     std::memcpy(static_cast<BYTE*>(pvOut) + offsetof(PXLDEVMODE, priv) + offsetof(PXLPRIVATE, wWatermark), &none,
                 sizeof none);
   }

@@ -19,25 +19,28 @@ void Identity(BYTE table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = static_cast<BYTE>(i);
 }
 
-// The curve exponent for setting `v` (neither 50 nor 51): above the middle a
+// The curve exponent for setting `v` (neither the midpoint nor the one above
+// it, both of which leave the table unchanged): above the middle a
 // growing power of 20^0.02, below it a shrinking one of 5^0.02, the bases held
 // in single precision.
 double Exponent(LONG v) {
   const float up = std::pow(20.0f, 0.02f);
   const float down = std::pow(5.0f, 0.02f);
-  if (v > 51) return std::pow(static_cast<double>(up), v - 50);
-  return 1.0 / std::pow(static_cast<double>(down), 50 - v);
+  if (v > PXL_LEVEL_MIDPOINT + 1) return std::pow(static_cast<double>(up), v - PXL_LEVEL_MIDPOINT);
+  return 1.0 / std::pow(static_cast<double>(down), PXL_LEVEL_MIDPOINT - v);
 }
 
-LONG Clamp(LONG v) { return v < 1 ? 1 : (v > 100 ? 100 : v); }
+LONG Clamp(LONG v) { return v < PXL_LEVEL_MIN ? PXL_LEVEL_MIN : (v > PXL_LEVEL_MAX ? PXL_LEVEL_MAX : v); }
+
+bool LeavesUnchanged(LONG v) { return v == PXL_LEVEL_MIDPOINT || v == PXL_LEVEL_MIDPOINT + 1; }
 
 }  // namespace
 
 void BuildBrightnessTable(BYTE table[256], LONG value) {
   const LONG v = Clamp(value);
-  if (v == 50 || v == 51) return Identity(table);
-  if (v == 100 || v == 1) {
-    for (int i = 0; i < 256; ++i) table[i] = v == 100 ? 255 : 0;
+  if (LeavesUnchanged(v)) return Identity(table);
+  if (v == PXL_LEVEL_MAX || v == PXL_LEVEL_MIN) {
+    for (int i = 0; i < 256; ++i) table[i] = v == PXL_LEVEL_MAX ? 255 : 0;
     table[0] = 0;
     table[255] = 255;
     return;
@@ -49,9 +52,10 @@ void BuildBrightnessTable(BYTE table[256], LONG value) {
 }
 
 void BuildContrastTable(BYTE table[256], LONG value) {
-  const LONG w = Clamp(101 - value);
-  if (w == 50 || w == 51) return Identity(table);
-  if (w == 1) {
+  // The contrast curve runs the other way: mirror the setting.
+  const LONG w = Clamp(PXL_LEVEL_MAX + 1 - value);
+  if (LeavesUnchanged(w)) return Identity(table);
+  if (w == PXL_LEVEL_MIN) {
     for (int i = 0; i < 256; ++i) table[i] = i < 128 ? 1 : 255;
     return;
   }

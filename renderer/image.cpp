@@ -99,7 +99,7 @@ void RgnClipping(DEVDATA* pdev, SURFOBJ* psoSrc, const RECTL& srcIn, const RECTL
   const LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   if (w > 65535 || h > 65535 || dw > 65535 || dh > 65535) return;
 
-  if (pdev->dm.priv.wBrightness != 50 || pdev->dm.priv.wContrast != 50) bDefaultMap = FALSE;
+  if (pdev->dm.priv.wBrightness != PXL_LEVEL_MIDPOINT || pdev->dm.priv.wContrast != PXL_LEVEL_MIDPOINT) bDefaultMap = FALSE;
   BYTE map[256];
   bool identity = true;
   for (int i = 0; i < 256; ++i) {

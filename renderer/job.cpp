@@ -82,7 +82,7 @@ LONG EffectivePaperOf(const DEVDATA* pdev) {
 }
 
 // PageCopies: uncollated copies repeat each page on the printer.
-WORD PageCopies(const DEVDATA* pdev) { return pdev->dm.priv.wCollate == 1 ? 1 : JobCopies(pdev); }
+WORD PageCopies(const DEVDATA* pdev) { return pdev->dm.priv.wCollate == PXL_COLLATED ? 1 : JobCopies(pdev); }
 
 void WriteJobStart(DEVDATA* pdev) {
   WritePJL(pdev);
@@ -96,7 +96,7 @@ void BeginSheet(DEVDATA* pdev, LONG paper) {
   const PXLDEVMODE& dm = pdev->dm;
   BYTE orientation = dm.dm.dmOrientation == DMORIENT_LANDSCAPE ? pxl::kOrientationLandscape : pxl::kOrientationPortrait;
   // 2-up and 6-up turn the sheet.
-  if (dm.priv.w2Up4Up == 1 || dm.priv.w2Up4Up == 3) orientation ^= 1;
+  if (dm.priv.w2Up4Up == PXL_NUP_2 || dm.priv.w2Up4Up == PXL_NUP_6) orientation ^= 1;
   const BYTE source = Lookup(kMediaSources, std::size(kMediaSources), dm.dm.dmDefaultSource, pxl::kMediaSourceAuto);
   const BYTE size = Lookup(kMediaSizes, std::size(kMediaSizes), paper, pxl::kMediaSizeLetter);
   EmitBeginPage(pdev, orientation, source, size, nullptr, -1);
@@ -146,10 +146,10 @@ extern "C" BOOL DrvStartPage(SURFOBJ* pso) {
     return FALSE;
   }
   PXLPRIVATE& p = pdev->dm.priv;
-  const bool raster = p.wRenderMode == 1;
+  const bool raster = p.wRenderMode == PXL_RENDER_RASTER;
   if (raster) {
     // A raster page is never scaled or combined with others.
-    p.w2Up4Up = 0;
+    p.w2Up4Up = PXL_NUP_1;
     p.bNupBorder = 0;
     p.bOutputPaper = 0;
     p.bFitToPaper = 0;
@@ -184,7 +184,7 @@ extern "C" BOOL DrvStartPage(SURFOBJ* pso) {
 extern "C" BOOL DrvSendPage(SURFOBJ* pso) {
   DEVDATA* pdev = ValidDevice(pso);
   if (!pdev) return FALSE;
-  if (pdev->dm.priv.wRenderMode == 1) SendRasterPage(pdev, pso);
+  if (pdev->dm.priv.wRenderMode == PXL_RENDER_RASTER) SendRasterPage(pdev, pso);
   const bool nup = PagesPerSheet(pdev) > 1;
   if (nup) {
     if (pdev->dm.priv.bNupBorder) DrawNupBorder(pdev);

@@ -15,7 +15,7 @@ static_assert(std::size(kPagesPerSheet) == PXL_NUP_CHOICES && std::size(kGridFir
 // The N-up index, treating a value out of the table as 1-up.
 WORD NupIndex(const DEVDATA* pdev) {
   const WORD n = pdev->dm.priv.w2Up4Up;
-  return n < PXL_NUP_CHOICES ? n : 0;
+  return n < PXL_NUP_CHOICES ? n : PXL_NUP_1;
 }
 
 }  // namespace
@@ -25,19 +25,19 @@ ULONG PagesPerSheet(const DEVDATA* pdev) { return kPagesPerSheet[NupIndex(pdev)]
 void TransFrmLoc(ULONG k, DWORD order, LONG columns, LONG rows, LONG* column, LONG* row) {
   const LONG slot = static_cast<LONG>(k);
   switch (order) {
-    case 1:  // right to left, then down
+    case PXL_NUPORDER_LEFT_DOWN:
       *column = columns - 1 - slot % columns;
       *row = slot / columns;
       break;
-    case 2:  // down, then left to right
+    case PXL_NUPORDER_DOWN_RIGHT:
       *column = slot / rows;
       *row = slot % rows;
       break;
-    case 3:  // down, then right to left
+    case PXL_NUPORDER_DOWN_LEFT:
       *column = columns - 1 - slot / rows;
       *row = slot % rows;
       break;
-    default:  // left to right, then down
+    default:  // PXL_NUPORDER_RIGHT_DOWN
       *column = slot % columns;
       *row = slot / columns;
       break;

@@ -78,7 +78,7 @@ void FillGdiInfo(const DEVDATA* pdev, ULONG cjCaps, GDIINFO* pgdi, LONG* horzRes
     std::swap(r.lPrintableWidth, r.lPrintableLength);
     std::swap(r.lLeftMargin, r.lTopMargin);
   }
-  const bool raster = pdev->dm.priv.wRenderMode == 1;
+  const bool raster = pdev->dm.priv.wRenderMode == PXL_RENDER_RASTER;
   GDIINFO gi{};
   gi.ulVersion = 0x400;
   gi.ulTechnology = DT_RASPRINTER;
@@ -120,7 +120,7 @@ FLOAT ComputePageScale(const DEVDATA* pdev) {
   if (pdev->dm.dm.dmOrientation == DMORIENT_LANDSCAPE) std::swap(a, b);
   FLOAT scale = 1.0f;
   switch (p.w2Up4Up) {
-    case 0:
+    case PXL_NUP_1:
       if (p.bOutputPaper && p.bFitToPaper) {
         const PAPERRECORD* source = FindListPaper(pdev->dm.dm.dmPaperSize);
         const PAPERRECORD* target = FindListPaper(p.lOutputPaper);
@@ -130,14 +130,14 @@ FLOAT ComputePageScale(const DEVDATA* pdev) {
           scale = (wt * hs > ht * ws) ? static_cast<FLOAT>(ht / hs) : static_cast<FLOAT>(wt / ws);
         }
       } else {
-        scale = static_cast<FLOAT>(p.wScale) / 100.0f;
+        scale = static_cast<FLOAT>(p.wScale) / PXL_SCALE_FULL;
       }
       break;
-    case 1: scale = (b * b < 2 * a * a) ? b / (2 * a) : a / b; break;
-    case 3: scale = (2 * b * b < 3 * a * a) ? b / (3 * a) : a / (2 * b); break;
-    case 2: scale = 0.5f; break;
-    case 4: scale = 1.0f / 3.0f; break;
-    case 5: scale = 0.25f; break;
+    case PXL_NUP_2: scale = (b * b < 2 * a * a) ? b / (2 * a) : a / b; break;
+    case PXL_NUP_6: scale = (2 * b * b < 3 * a * a) ? b / (3 * a) : a / (2 * b); break;
+    case PXL_NUP_4: scale = 0.5f; break;
+    case PXL_NUP_9: scale = 1.0f / 3.0f; break;
+    case PXL_NUP_16: scale = 0.25f; break;
     default: break;
   }
   if (scale != 1.0f) scale *= 0.98f;

@@ -40,12 +40,12 @@ void SetRendererDefaults(PXLDEVMODE* dm, const WCHAR* deviceName) {
   dm->dm.dmPrintQuality = DMRES_HIGH;
   PXLPRIVATE& p = dm->priv;
   p.lOutputPaper = dm->dm.dmPaperSize;
-  p.wScale = 100;
-  p.wCollate = 1;
-  p.wBitsPerPixel = 1;
-  p.wOptionCassette = 1;
-  p.wBrightness = 50;
-  p.wContrast = 50;
+  p.wScale = PXL_SCALE_FULL;
+  p.wCollate = PXL_COLLATED;
+  p.wBitsPerPixel = PXL_BITS_PER_PIXEL;
+  p.wOptionCassette = PXL_TRAYS_MIN;
+  p.wBrightness = PXL_LEVEL_MIDPOINT;
+  p.wContrast = PXL_LEVEL_MIDPOINT;
   p.dwReserved328 = 1;
   p.dwReserved390[0] = p.dwReserved390[1] = p.dwReserved390[2] = 1;
   p.dwCountry = 1;
@@ -101,7 +101,7 @@ void MergeAppSettings(PXLDEVMODE* cur, const DEVMODEW* pdm) {
         } else {
           // A record without our private part states the size only in tenths
           // of a millimetre.
-          p.wUserPaperMetric = 1;
+          p.wUserPaperMetric = PXL_USERPAPER_METRIC;
           p.wUserPaperWidth = static_cast<WORD>(pdm->dmPaperWidth);
           p.wUserPaperLength = static_cast<WORD>(pdm->dmPaperLength);
         }
@@ -109,7 +109,7 @@ void MergeAppSettings(PXLDEVMODE* cur, const DEVMODEW* pdm) {
         // The smallest size the machine feeds: 90 by 140 mm, 3.54 by 5.51 in.
         cur->dm.dmPaperLength = 1400;
         cur->dm.dmPaperWidth = 900;
-        p.wUserPaperMetric = 0;
+        p.wUserPaperMetric = PXL_USERPAPER_INCH;
         p.wUserPaperWidth = 354;
         p.wUserPaperLength = 551;
       }

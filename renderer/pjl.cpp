@@ -156,7 +156,7 @@ void WritePJL(DEVDATA* pdev) {
   NumberLine(pdev, "@PJL SET BITSPERPIXEL=", p.wBitsPerPixel);
   JobNameLine(pdev);
   UserNameLine(pdev);
-  const bool collate = p.wCollate == 1;
+  const bool collate = p.wCollate == PXL_COLLATED;
   NumberLine(pdev, "@PJL SET QTY=", collate ? JobCopies(pdev) : 1);
   NumberLine(pdev, "@PJL SET COPIES=", collate ? 1 : JobCopies(pdev));
   const SourceEntry& source = SourceFor(pdev->dm.dm.dmDefaultSource);

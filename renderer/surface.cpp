@@ -19,7 +19,7 @@ extern "C" HSURF DrvEnableSurface(DHPDEV dhpdev) {
     return nullptr;
   }
   const SIZEL size = {pdev->lPageWidth, pdev->lPageHeight};
-  const bool raster = pdev->dm.priv.wRenderMode != 0;
+  const bool raster = pdev->dm.priv.wRenderMode != PXL_RENDER_VECTOR;
   HSURF hsurf = nullptr;
   if (raster) {
     // Rows of whole bytes, padded to 32 bits.

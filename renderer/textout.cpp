@@ -47,8 +47,8 @@ const WCHAR* FaceName(FONTOBJ* pfo, ULONG* cch) {
 bool TrueTypeWay(const DEVDATA* pdev, const FONTOBJ* pfo, const WCHAR* face, ULONG cchFace) {
   if (!(pfo->flFontType & FO_TYPE_TRUETYPE) || (pfo->flFontType & FO_VERT_FACE)) return false;
   if (cchFace > 0 && face[0] == u'@') return false;
-  if (pdev->dm.priv.w2Up4Up != 0 || pdev->fPageScale != 1.0f) return true;
-  return pdev->dm.priv.bTextMode != 0;
+  if (pdev->dm.priv.w2Up4Up != PXL_NUP_1 || pdev->fPageScale != 1.0f) return true;
+  return pdev->dm.priv.bTextMode != PXL_TEXT_BITMAP;
 }
 
 XFORML FontXform(FONTOBJ* pfo) {

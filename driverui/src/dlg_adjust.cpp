@@ -18,7 +18,7 @@ namespace pxlui {
 
 namespace {
 
-constexpr int kMinValue = 1, kMaxValue = 100, kNeutral = 50;
+constexpr int kMinValue = PXL_LEVEL_MIN, kMaxValue = PXL_LEVEL_MAX, kNeutral = PXL_LEVEL_MIDPOINT;
 constexpr int kPageStep = (kMaxValue - kMinValue) / 8;  // 12
 
 // The bases are single-precision values, as are the exponents made from them.

@@ -107,7 +107,7 @@ INT_PTR CoverDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int CoverTrayRows(const PXLDEVMODE& record, int (&rows)[11]) {
-  const int installed = IsRestrictedPaper(EffectivePaper(&record)) ? 1 : std::clamp<int>(record.priv.wOptionCassette, 1, 5);
+  const int installed = IsRestrictedPaper(EffectivePaper(&record)) ? 1 : std::clamp<int>(record.priv.wOptionCassette, PXL_TRAYS_MIN, PXL_TRAYS_MAX);
   int count = 0;
   for (int row = 1; row <= installed; ++row) rows[count++] = row;
   for (int row = FIRST_FIXED_BIN_ROW; row < BIN_TABLE_SIZE; ++row) rows[count++] = row;

@@ -189,7 +189,7 @@ void FillList(HWND dialog, const EditorState& state) {
     SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(index), g_WatermarkIds[i]);
     if (g_WatermarkIds[i] == state.context->devmode.priv.wWatermark) select = static_cast<int>(index);
   }
-  if (select == 0) state.context->devmode.priv.wWatermark = 0;
+  if (select == 0) state.context->devmode.priv.wWatermark = PXL_WATERMARK_NONE;
   SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(select), 0);
 }
 
@@ -199,7 +199,7 @@ void TakeSelection(HWND dialog, EditorState& state) {
   const WATERMARK* record = SelectedRecord(dialog);
   const LRESULT selection = SendDlgItemMessageW(dialog, IDC_WM_LIST, LB_GETCURSEL, 0, 0);
   if (record == nullptr || selection <= 0) {
-    priv.wWatermark = 0;
+    priv.wWatermark = PXL_WATERMARK_NONE;
     priv.szWatermark[0] = 0;
   } else {
     priv.wWatermark = static_cast<WORD>(SendDlgItemMessageW(dialog, IDC_WM_LIST, LB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
@@ -237,7 +237,7 @@ void DeleteSelected(HWND dialog, EditorState& state) {
   if (selection <= 0) return;
   const auto id = static_cast<DWORD>(SendDlgItemMessageW(dialog, IDC_WM_LIST, LB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
   RemoveWatermark(id);
-  state.context->devmode.priv.wWatermark = 0;
+  state.context->devmode.priv.wWatermark = PXL_WATERMARK_NONE;
   FillList(dialog, state);
   const auto items = static_cast<int>(SendDlgItemMessageW(dialog, IDC_WM_LIST, LB_GETCOUNT, 0, 0));
   SendDlgItemMessageW(dialog, IDC_WM_LIST, LB_SETCURSEL, static_cast<WPARAM>(std::min(selection, items - 1)), 0);

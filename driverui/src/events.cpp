@@ -122,7 +122,7 @@ void EndOfPage(HANDLE printer, HDC hdc) {
                 reinterpret_cast<LPSTR>(&settings)) <= 0) {
     return;
   }
-  if (settings.priv.wWatermark == 0) return;
+  if (settings.priv.wWatermark == PXL_WATERMARK_NONE) return;
   ExtEscape(hdc, ESCAPE_WATERMARK_BEGIN, 0, nullptr, 0, nullptr);
   WATERMARK record;
   if (ReadWatermark(printer, settings.priv.wWatermark, &record)) {

@@ -86,7 +86,7 @@ void ReportChange(HWND page) {
   if (context == nullptr) return;
   if (context->wPresetState == PRESET_MODIFIED || context->wPresetState == PRESET_TYPING) return;
   context->wPresetState = PRESET_MODIFIED;
-  context->devmode.priv.lEasySet = -1;
+  context->devmode.priv.lEasySet = PXL_EASYSET_CHANGED;
   RefreshPresetBox(page);
 }
 

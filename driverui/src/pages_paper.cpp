@@ -19,7 +19,7 @@
 namespace pxlui {
 namespace {
 
-constexpr WORD kMinScale = 20, kMaxScale = 400;
+constexpr WORD kMinScale = PXL_SCALE_MIN, kMaxScale = PXL_SCALE_MAX;
 constexpr short kMinCopies = 1, kMaxCopies = 999;
 
 constexpr DWORD kPaperHelp[] = {
@@ -82,12 +82,12 @@ void FillOutputControls(HWND page, PAGECONTEXT& context) {
     record.priv.lOutputPaper = DefaultPaperId();
     SelectComboByData(page, IDC_OUTPUT_PAPER, record.priv.lOutputPaper);
   }
-  const bool locked = record.priv.w2Up4Up != 0 || record.priv.wRenderMode == 1;
+  const bool locked = record.priv.w2Up4Up != PXL_NUP_1 || record.priv.wRenderMode == PXL_RENDER_RASTER;
   if (locked) {
     record.priv.bOutputPaper = 0;
     record.priv.bFitToPaper = 0;
     record.priv.lOutputPaper = DefaultPaperId();
-    record.priv.wScale = 100;
+    record.priv.wScale = PXL_SCALE_FULL;
     SelectComboByData(page, IDC_OUTPUT_PAPER, record.priv.lOutputPaper);
   } else if (record.priv.bOutputPaper != 1) {
     record.priv.lOutputPaper = DefaultPaperId();
@@ -106,7 +106,7 @@ void FillOutputControls(HWND page, PAGECONTEXT& context) {
 }
 
 void ShowCollation(HWND page, const PAGECONTEXT& context) {
-  const bool collated = context.devmode.priv.wCollate == 1;
+  const bool collated = context.devmode.priv.wCollate == PXL_COLLATED;
   CheckRadioButton(page, IDC_UNCOLLATED, IDC_COLLATED, collated ? IDC_COLLATED : IDC_UNCOLLATED);
   SetIcon(page, context, IDC_COLLATE_ICON, collated ? IDI_COLLATED : IDI_UNCOLLATED);
 }
@@ -267,7 +267,7 @@ void OnCommand(HWND page, PAGECONTEXT& context, WORD id, WORD code) {
     case IDC_UNCOLLATED:
     case IDC_COLLATED:
       if (code == BN_CLICKED) {
-        const WORD collate = id == IDC_COLLATED ? 1 : 0;
+        const WORD collate = id == IDC_COLLATED ? PXL_COLLATED : PXL_UNCOLLATED;
         if (record.priv.wCollate == collate) break;
         record.priv.wCollate = collate;
         ShowCollation(page, context);

@@ -44,7 +44,7 @@ void SetButton(HWND page, const WCHAR* caption, BOOL enabled) {
 void ShowModified(HWND page, PAGECONTEXT& context, const PresetTexts& texts) {
   DropDownNoteSelection = -1;
   context.wPresetState = PRESET_MODIFIED;
-  context.devmode.priv.lEasySet = -1;
+  context.devmode.priv.lEasySet = PXL_EASYSET_CHANGED;
   SendDlgItemMessageW(page, IDC_PRESET, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   SetDlgItemTextW(page, IDC_PRESET, texts.modified);
   SetButton(page, texts.save, TRUE);
@@ -88,7 +88,7 @@ void DeleteChosenPreset(HWND page, PAGECONTEXT& context, const PresetTexts& text
   const auto id = static_cast<DWORD>(SendDlgItemMessageW(page, IDC_PRESET, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
   SendDlgItemMessageW(page, IDC_PRESET, CB_DELETESTRING, static_cast<WPARAM>(item), 0);
   DeletePreset(context.hPrinter, context.szPrinterName, id);
-  context.devmode.priv.lEasySet = -1;
+  context.devmode.priv.lEasySet = PXL_EASYSET_CHANGED;
   context.wPresetState = PRESET_MODIFIED;
   SendDlgItemMessageW(page, IDC_PRESET, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   SetDlgItemTextW(page, IDC_PRESET, texts.modified);
@@ -153,14 +153,14 @@ void RefreshPresetBox(HWND page) {
     if (!matched) {
       SetDefaultSettings(context->hPrinter, context->szPrinterName, &stored);
       if (SameSettings(&stored, &record)) {
-        record.priv.lEasySet = 0;
+        record.priv.lEasySet = PXL_EASYSET_DEFAULTS;
         matched = true;
       }
     }
     context->wPresetState = matched ? PRESET_CHOSEN : PRESET_MODIFIED;
   }
   if (context->wPresetState == PRESET_CHOSEN) {
-    bool same = record.priv.lEasySet == 0;
+    bool same = record.priv.lEasySet == PXL_EASYSET_DEFAULTS;
     if (!same && record.priv.lEasySet > 0) {
       static PXLDEVMODE stored;
       WCHAR name[PRESET_NAME_CHARS];
@@ -169,7 +169,7 @@ void RefreshPresetBox(HWND page) {
     }
     if (same && SelectComboByData(page, IDC_PRESET, record.priv.lEasySet) >= 0) {
       DropDownNoteSelection = static_cast<int>(SendDlgItemMessageW(page, IDC_PRESET, CB_GETCURSEL, 0, 0));
-      SetButton(page, texts.remove, record.priv.lEasySet != 0);
+      SetButton(page, texts.remove, record.priv.lEasySet != PXL_EASYSET_DEFAULTS);
       return;
     }
   } else if (context->wPresetState == PRESET_TYPING) {
@@ -197,7 +197,7 @@ BOOL HandlePresetCommand(HWND page, WORD id, WORD code) {
         std::memcpy(context->szPresetName, typed, sizeof(context->szPresetName));
         context->szPresetName[PRESET_NAME_CHARS - 1] = 0;
         context->wPresetState = PRESET_TYPING;
-        context->devmode.priv.lEasySet = -1;
+        context->devmode.priv.lEasySet = PXL_EASYSET_CHANGED;
         SetButton(page, texts.save, typed[0] != 0 && !SameText(typed, texts.defaults));
         break;
       }

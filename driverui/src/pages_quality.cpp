@@ -31,20 +31,20 @@ void ShowIcons(HWND page, const PAGECONTEXT& context) {
   const PXLPRIVATE& priv = context.devmode.priv;
   SetIcon(page, context, IDC_RESOLUTION_ICON, priv.wReserved338 == 0 ? IDI_QUALITY : IDI_QUALITY_ALT);
   SetIcon(page, context, IDC_TONER_ICON, priv.wTonerSave == 1 ? IDI_TONER_SAVE_ON : IDI_TONER_SAVE_OFF);
-  SetIcon(page, context, IDC_RENDER_ICON, priv.wRenderMode == 1 ? IDI_RENDER_RASTER : IDI_RENDER_VECTOR);
-  SetIcon(page, context, IDC_TEXT_ICON, priv.bTextMode == 1 ? IDI_TEXT_OUTLINE : IDI_TEXT_BITMAP);
+  SetIcon(page, context, IDC_RENDER_ICON, priv.wRenderMode == PXL_RENDER_RASTER ? IDI_RENDER_RASTER : IDI_RENDER_VECTOR);
+  SetIcon(page, context, IDC_TEXT_ICON, priv.bTextMode == PXL_TEXT_OUTLINE ? IDI_TEXT_OUTLINE : IDI_TEXT_BITMAP);
 }
 
 void ShowRadios(HWND page, const PXLDEVMODE& record) {
   CheckRadioButton(page, IDC_TONER_OFF, IDC_TONER_ON, record.priv.wTonerSave == 1 ? IDC_TONER_ON : IDC_TONER_OFF);
   CheckRadioButton(page, IDC_RENDER_VECTOR, IDC_RENDER_RASTER,
-                   record.priv.wRenderMode == 1 ? IDC_RENDER_RASTER : IDC_RENDER_VECTOR);
+                   record.priv.wRenderMode == PXL_RENDER_RASTER ? IDC_RENDER_RASTER : IDC_RENDER_VECTOR);
   CheckRadioButton(page, IDC_TEXT_BITMAP, IDC_TEXT_OUTLINE,
-                   record.priv.bTextMode == 1 ? IDC_TEXT_OUTLINE : IDC_TEXT_BITMAP);
+                   record.priv.bTextMode == PXL_TEXT_OUTLINE ? IDC_TEXT_OUTLINE : IDC_TEXT_BITMAP);
   Enable(page, IDC_RENDER_VECTOR, TRUE);
   Enable(page, IDC_RENDER_RASTER, record.priv.bOutputPaper == 0);
-  Enable(page, IDC_TEXT_BITMAP, record.priv.wRenderMode == 0);
-  Enable(page, IDC_TEXT_OUTLINE, record.priv.wRenderMode == 0);
+  Enable(page, IDC_TEXT_BITMAP, record.priv.wRenderMode == PXL_RENDER_VECTOR);
+  Enable(page, IDC_TEXT_OUTLINE, record.priv.wRenderMode == PXL_RENDER_VECTOR);
 }
 
 void OnCommand(HWND page, PAGECONTEXT& context, WORD id, WORD code) {
@@ -67,19 +67,19 @@ void OnCommand(HWND page, PAGECONTEXT& context, WORD id, WORD code) {
     }
     case IDC_RENDER_VECTOR:
     case IDC_RENDER_RASTER: {
-      const WORD value = id == IDC_RENDER_RASTER ? 1 : 0;
+      const WORD value = id == IDC_RENDER_RASTER ? PXL_RENDER_RASTER : PXL_RENDER_VECTOR;
       if (record.priv.wRenderMode == value) break;
       record.priv.wRenderMode = value;
       ShowIcons(page, context);
-      Enable(page, IDC_TEXT_BITMAP, value == 0);
-      Enable(page, IDC_TEXT_OUTLINE, value == 0);
+      Enable(page, IDC_TEXT_BITMAP, value == PXL_RENDER_VECTOR);
+      Enable(page, IDC_TEXT_OUTLINE, value == PXL_RENDER_VECTOR);
       ReportChange(page);
       RedrawPreview(page);
       break;
     }
     case IDC_TEXT_BITMAP:
     case IDC_TEXT_OUTLINE: {
-      const BYTE value = id == IDC_TEXT_OUTLINE ? 1 : 0;
+      const BYTE value = id == IDC_TEXT_OUTLINE ? PXL_TEXT_OUTLINE : PXL_TEXT_BITMAP;
       if (record.priv.bTextMode == value) break;
       record.priv.bTextMode = value;
       ShowIcons(page, context);
@@ -105,8 +105,8 @@ void RefreshQualityPage(HWND page) {
   LoadDataString(context->hDataFile, IDS_RESOLUTION_600, text, 64);
   AddComboItem(page, IDC_RESOLUTION, text, IDS_RESOLUTION_600);
   SendDlgItemMessageW(page, IDC_RESOLUTION, CB_SETCURSEL, 0, 0);
-  record.priv.wBitsPerPixel = 1;
-  if (record.priv.bOutputPaper == 1) record.priv.wRenderMode = 0;
+  record.priv.wBitsPerPixel = PXL_BITS_PER_PIXEL;
+  if (record.priv.bOutputPaper == 1) record.priv.wRenderMode = PXL_RENDER_VECTOR;
   ShowIcons(page, *context);
   ShowRadios(page, record);
   ShowPreviewMode(page, record);

@@ -35,16 +35,17 @@ void FillNupList(HWND page, PAGECONTEXT& context) {
     LoadDataString(context.hDataFile, IDS_NUP_FIRST + static_cast<UINT>(i), text, 64);
     AddComboItem(page, IDC_NUP, text, i);
   }
-  const bool locked = record.priv.wRenderMode == 1 || record.priv.bOutputPaper == 1 || record.priv.wScale != 100;
+  const bool locked = record.priv.wRenderMode == PXL_RENDER_RASTER || record.priv.bOutputPaper == 1 ||
+                      record.priv.wScale != PXL_SCALE_FULL;
   if (locked) {
-    record.priv.w2Up4Up = 0;
+    record.priv.w2Up4Up = PXL_NUP_1;
     record.priv.bNupBorder = 0;
   }
-  if (record.priv.w2Up4Up >= PXL_NUP_CHOICES) record.priv.w2Up4Up = 0;
+  if (record.priv.w2Up4Up >= PXL_NUP_CHOICES) record.priv.w2Up4Up = PXL_NUP_1;
   SendDlgItemMessageW(page, IDC_NUP, CB_SETCURSEL, record.priv.w2Up4Up, 0);
   Enable(page, IDC_NUP, !locked);
-  Enable(page, IDC_NUP_BORDER, record.priv.w2Up4Up != 0);
-  Enable(page, IDC_NUP_ORDER, record.priv.w2Up4Up != 0);
+  Enable(page, IDC_NUP_BORDER, record.priv.w2Up4Up != PXL_NUP_1);
+  Enable(page, IDC_NUP_ORDER, record.priv.w2Up4Up != PXL_NUP_1);
   CheckDlgButton(page, IDC_NUP_BORDER, record.priv.bNupBorder == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -62,7 +63,7 @@ void FillWatermarkList(HWND page, PAGECONTEXT& context) {
   }
   if (SelectComboByData(page, IDC_WATERMARK, record.priv.wWatermark) < 0) {
     SendDlgItemMessageW(page, IDC_WATERMARK, CB_SETCURSEL, 0, 0);
-    record.priv.wWatermark = 0;
+    record.priv.wWatermark = PXL_WATERMARK_NONE;
   }
   CheckDlgButton(page, IDC_WM_FIRST_PAGE, record.priv.bWmFirstPageOnly == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -71,7 +72,7 @@ void ChooseWatermark(HWND page, PAGECONTEXT& context) {
   PXLDEVMODE& record = context.devmode;
   const LRESULT selection = SendDlgItemMessageW(page, IDC_WATERMARK, CB_GETCURSEL, 0, 0);
   if (selection <= 0) {
-    record.priv.wWatermark = 0;
+    record.priv.wWatermark = PXL_WATERMARK_NONE;
     record.priv.szWatermark[0] = 0;
   } else {
     record.priv.wWatermark = static_cast<WORD>(ComboSelectionData(page, IDC_WATERMARK));
@@ -165,7 +166,7 @@ void OnCommand(HWND page, PAGECONTEXT& context, WORD id, WORD code) {
 int SourceRows(const PXLDEVMODE& record, int (&rows)[11]) {
   const bool restricted = IsRestrictedPaper(EffectivePaper(&record)) ||
                           (record.priv.bOutputPaper == 0 && record.dm.dmPaperSize >= FIRST_USERPAPER_ID);
-  const int installed = restricted ? 1 : std::clamp<int>(record.priv.wOptionCassette, 1, 5);
+  const int installed = restricted ? 1 : std::clamp<int>(record.priv.wOptionCassette, PXL_TRAYS_MIN, PXL_TRAYS_MAX);
   int count = 0;
   for (int row = 0; row <= installed; ++row) rows[count++] = row;
   for (int row = FIRST_FIXED_BIN_ROW; row < BIN_TABLE_SIZE; ++row) rows[count++] = row;

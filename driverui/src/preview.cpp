@@ -96,7 +96,7 @@ void NupCells(const RECT& area, int n, DWORD order, short orientation, NUPCELLS*
 void MeasureLayout(const PXLDEVMODE& record, const RECT& control, LAYOUTGEOMETRY* out) {
   *out = LAYOUTGEOMETRY{};
   const short orientation = record.dm.dmOrientation;
-  const int n = record.priv.wRenderMode == 1 ? 0 : std::min<int>(record.priv.w2Up4Up, NUP_16);
+  const int n = record.priv.wRenderMode == PXL_RENDER_RASTER ? NUP_1 : std::min<int>(record.priv.w2Up4Up, NUP_16);
   const bool turnsSheet = n == NUP_2 || n == NUP_6;
   const BOOL landscape = (orientation == ORIENT_PORTRAIT && turnsSheet) ||
                          (orientation == ORIENT_LANDSCAPE && !turnsSheet);
@@ -145,7 +145,7 @@ void MeasureLayout(const PXLDEVMODE& record, const RECT& control, LAYOUTGEOMETRY
     // the renderer prints; otherwise the scaling in percent applies.
     const double factor = record.priv.bOutputPaper == 1 && record.priv.bFitToPaper == 1
                               ? out->fit
-                              : record.priv.wScale / 100.0;
+                              : record.priv.wScale / static_cast<double>(PXL_SCALE_FULL);
     areaWidth *= factor;
     areaHeight *= factor;
   }
@@ -241,7 +241,7 @@ void DrawLayoutPreview(HWND page, const PXLDEVMODE* record, const DRAWITEMSTRUCT
   WATERMARK watermark{};
   const WATERMARK* chosen = nullptr;
   PAGECONTEXT* context = PageContext(page);
-  if (record->priv.wWatermark != 0 && context != nullptr &&
+  if (record->priv.wWatermark != PXL_WATERMARK_NONE && context != nullptr &&
       ReadWatermark(context->hPrinter, record->priv.wWatermark, &watermark))
     chosen = &watermark;
   PaintLayoutPreview(item->hDC, item->rcItem, *record, chosen);

@@ -11,11 +11,12 @@
 namespace pxlui {
 
 constexpr int MAX_NUP_CELLS = 16;
-constexpr WORD PREVIEW_LAYOUT = 0;
-constexpr WORD PREVIEW_PRINTER = 1;
+constexpr WORD PREVIEW_LAYOUT = PXL_PREVIEW_LAYOUT;
+constexpr WORD PREVIEW_PRINTER = PXL_PREVIEW_PRINTER;
 
 // Index 0..5 of w2Up4Up and the pages per sheet it stands for.
-constexpr WORD NUP_1 = 0, NUP_2 = 1, NUP_4 = 2, NUP_6 = 3, NUP_9 = 4, NUP_16 = 5;
+constexpr WORD NUP_1 = PXL_NUP_1, NUP_2 = PXL_NUP_2, NUP_4 = PXL_NUP_4, NUP_6 = PXL_NUP_6, NUP_9 = PXL_NUP_9,
+               NUP_16 = PXL_NUP_16;
 constexpr short ORIENT_PORTRAIT = 1, ORIENT_LANDSCAPE = 2;
 
 // The printer picture: a 92 x 124 composition of data-file bitmaps.

@@ -168,7 +168,7 @@ int ChoosePreset(HANDLE printer, LPCWSTR printerName, DWORD id, PXLDEVMODE* work
   const WORD cassette = working->priv.wOptionCassette;
   if (id == 0) {
     SetDefaultSettings(printer, printerName, working);
-    working->priv.lEasySet = 0;
+    working->priv.lEasySet = PXL_EASYSET_DEFAULTS;
     working->priv.wOptionCassette = cassette;
     return STORE_OK;
   }
@@ -180,8 +180,8 @@ int ChoosePreset(HANDLE printer, LPCWSTR printerName, DWORD id, PXLDEVMODE* work
   working->priv.wOptionCassette = cassette;
   // What the preset names may have been deleted since it was saved.
   WATERMARK watermark;
-  if (working->priv.wWatermark != 0 && !ReadWatermark(printer, working->priv.wWatermark, &watermark)) {
-    working->priv.wWatermark = 0;
+  if (working->priv.wWatermark != PXL_WATERMARK_NONE && !ReadWatermark(printer, working->priv.wWatermark, &watermark)) {
+    working->priv.wWatermark = PXL_WATERMARK_NONE;
   }
   if (working->dm.dmPaperSize >= FIRST_USERPAPER_ID) {
     LoadUserPapers(printer);

@@ -28,9 +28,13 @@ constexpr Choice kPapers[] = {
 };
 constexpr Choice kOrientations[] = {{"portrait", DMORIENT_PORTRAIT}, {"landscape", DMORIENT_LANDSCAPE}};
 constexpr Choice kOnOff[] = {{"on", 1}, {"off", 0}};
-constexpr Choice kNup[] = {{"1", 0}, {"2", 1}, {"4", 2}, {"6", 3}, {"9", 4}, {"16", 5}};
-constexpr Choice kNupOrders[] = {
-    {"left-to-right", 0}, {"right-to-left", 1}, {"down-then-right", 2}, {"down-then-left", 3}};
+constexpr Choice kCollate[] = {{"on", PXL_COLLATED}, {"off", PXL_UNCOLLATED}};
+constexpr Choice kNup[] = {{"1", PXL_NUP_1}, {"2", PXL_NUP_2}, {"4", PXL_NUP_4},
+                           {"6", PXL_NUP_6}, {"9", PXL_NUP_9}, {"16", PXL_NUP_16}};
+constexpr Choice kNupOrders[] = {{"left-to-right", PXL_NUPORDER_RIGHT_DOWN},
+                                 {"right-to-left", PXL_NUPORDER_LEFT_DOWN},
+                                 {"down-then-right", PXL_NUPORDER_DOWN_RIGHT},
+                                 {"down-then-left", PXL_NUPORDER_DOWN_LEFT}};
 constexpr Choice kSources[] = {
     {"auto", DMBIN_AUTO},       {"tray1", DMBIN_UPPER},   {"tray2", DMBIN_MIDDLE},
     {"tray3", DMBIN_LOWER},     {"tray4", DMBIN_SMALLFMT}, {"tray5", DMBIN_LARGECAPACITY},
@@ -39,8 +43,8 @@ constexpr Choice kSources[] = {
 };
 // A cover is left out, a blank sheet, or printed with the first (last) page.
 constexpr Choice kCovers[] = {{"none", 0}, {"blank", 1}, {"printed", 2}};
-constexpr Choice kRenderModes[] = {{"vector", 0}, {"raster", 1}};
-constexpr Choice kTextModes[] = {{"bitmap", 0}, {"truetype", 1}};
+constexpr Choice kRenderModes[] = {{"vector", PXL_RENDER_VECTOR}, {"raster", PXL_RENDER_RASTER}};
+constexpr Choice kTextModes[] = {{"bitmap", PXL_TEXT_BITMAP}, {"truetype", PXL_TEXT_OUTLINE}};
 
 struct OptionSpec {
   std::string_view longName;
@@ -87,11 +91,11 @@ constexpr std::array kOptions = {
                "print the printer's watermark of this text (see pxlopts watermarks), or none"},
     OptionSpec{"orientation", 0, Field::Orientation, kOrientations, 0, 0, "WHICH", "page orientation"},
     OptionSpec{"copies", 'c', Field::Copies, {}, 1, 999, "N", "copies, 1 to 999"},
-    OptionSpec{"collate", 0, Field::Collate, kOnOff, 0, 0, "ON/OFF", "collate copies"},
+    OptionSpec{"collate", 0, Field::Collate, kCollate, 0, 0, "ON/OFF", "collate copies"},
     OptionSpec{"nup", 0, Field::Nup, kNup, 0, 0, "N", "pages per sheet"},
     OptionSpec{"nup-order", 0, Field::NupOrder, kNupOrders, 0, 0, "ORDER", "order of the pages on a sheet: rows first (left-to-right, right-to-left) or columns first"},
     OptionSpec{"border", 0, Field::Border, kOnOff, 0, 0, "ON/OFF", "frame each page on an N-up sheet"},
-    OptionSpec{"scale", 0, Field::Scale, {}, 20, 400, "PERCENT", "page scale, 20 to 400 percent"},
+    OptionSpec{"scale", 0, Field::Scale, {}, PXL_SCALE_MIN, PXL_SCALE_MAX, "PERCENT", "page scale, 20 to 400 percent"},
     OptionSpec{"fit-to", 0, Field::FitTo, kPapers, 0, 0, "PAPER", "print on this paper, scaled to fit it"},
     OptionSpec{"source", 0, Field::Source, kSources, 0, 0, "TRAY", "paper source"},
     OptionSpec{"front-cover", 0, Field::FrontCover, kCovers, 0, 0, "KIND", "front cover sheet"},
@@ -102,8 +106,8 @@ constexpr std::array kOptions = {
                "vector (drawing operators) or raster (one bitmap per page)"},
     OptionSpec{"text-mode", 0, Field::TextMode, kTextModes, 0, 0, "MODE",
                "TrueType text as bitmap characters or as TrueType outlines (N-up and scaled pages use outlines)"},
-    OptionSpec{"brightness", 0, Field::Brightness, {}, 1, 100, "N", "brightness, 1 to 100 (50 unchanged)"},
-    OptionSpec{"contrast", 0, Field::Contrast, {}, 1, 100, "N", "contrast, 1 to 100 (50 unchanged)"},
+    OptionSpec{"brightness", 0, Field::Brightness, {}, PXL_LEVEL_MIN, PXL_LEVEL_MAX, "N", "brightness, 1 to 100 (50 unchanged)"},
+    OptionSpec{"contrast", 0, Field::Contrast, {}, PXL_LEVEL_MIN, PXL_LEVEL_MAX, "N", "contrast, 1 to 100 (50 unchanged)"},
     OptionSpec{"properties", 0, Field::Properties, {}, 0, 0, "",
                "show the document property sheet on the desktop display, starting from the settings the other "
                "options chose, and print with what OK returns (Cancel prints nothing)"},

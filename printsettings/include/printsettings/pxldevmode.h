@@ -26,6 +26,37 @@ static_assert(PXL_DEFAULT_FIELDS == 0x0F03);
 
 // Pages per sheet: w2Up4Up indexes 1, 2, 4, 6, 9, 16.
 constexpr int PXL_NUP_CHOICES = 6;
+constexpr WORD PXL_NUP_1 = 0, PXL_NUP_2 = 1, PXL_NUP_4 = 2, PXL_NUP_6 = 3, PXL_NUP_9 = 4, PXL_NUP_16 = 5;
+static_assert(PXL_NUP_16 + 1 == PXL_NUP_CHOICES);
+
+// The coded values of the private fields, by field.
+// dwNupOrder: rows first (left to right or right to left, then down) or
+// columns first (top to bottom, then right or left).
+constexpr DWORD PXL_NUPORDER_RIGHT_DOWN = 0, PXL_NUPORDER_LEFT_DOWN = 1, PXL_NUPORDER_DOWN_RIGHT = 2,
+                PXL_NUPORDER_DOWN_LEFT = 3;
+// wPreviewMode: what the preview pane of the pages shows.
+constexpr WORD PXL_PREVIEW_LAYOUT = 0, PXL_PREVIEW_PRINTER = 1;
+// lEasySet: the driver defaults, changed since a preset, or else a preset id.
+constexpr LONG PXL_EASYSET_DEFAULTS = 0, PXL_EASYSET_CHANGED = -1;
+// wWatermark: no watermark; any other value is a watermark id.
+constexpr WORD PXL_WATERMARK_NONE = 0;
+// wScale, in percent.
+constexpr WORD PXL_SCALE_MIN = 20, PXL_SCALE_FULL = 100, PXL_SCALE_MAX = 400;
+// wCollate: uncollated copies repeat each page; collated ones the whole job.
+constexpr WORD PXL_UNCOLLATED = 0, PXL_COLLATED = 1;
+// wBitsPerPixel: the only depth the quality page offers.
+constexpr WORD PXL_BITS_PER_PIXEL = 1;
+// wRenderMode: PCL XL drawing operators, or one 1-bit bitmap per page.
+constexpr WORD PXL_RENDER_VECTOR = 0, PXL_RENDER_RASTER = 1;
+// bTextMode: TrueType text as bitmap characters, or downloaded as outlines.
+constexpr BYTE PXL_TEXT_BITMAP = 0, PXL_TEXT_OUTLINE = 1;
+// wOptionCassette: installed trays, the standard tray included.
+constexpr WORD PXL_TRAYS_MIN = 1, PXL_TRAYS_MAX = 5;
+// wUserPaperMetric: the unit of wUserPaperWidth and wUserPaperLength.
+constexpr WORD PXL_USERPAPER_INCH = 0;    // hundredths of an inch
+constexpr WORD PXL_USERPAPER_METRIC = 1;  // tenths of a millimetre
+// wBrightness and wContrast; the midpoint leaves the page unchanged.
+constexpr WORD PXL_LEVEL_MIN = 1, PXL_LEVEL_MIDPOINT = 50, PXL_LEVEL_MAX = 100;
 
 #pragma pack(push, 1)
 struct PXLPRIVATE {

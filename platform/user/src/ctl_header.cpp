@@ -26,13 +26,14 @@ struct HeaderState : ControlState {
   int tracking = -1;  // the column whose divider is dragged
   int trackStart = 0;
   int trackWidth = 0;
+  int origin = 0;  // pixels the buttons are shifted left, set by the list
 };
 
 constexpr int kDividerSlop = 3;
 
 RECT ItemRect(Window* w, HeaderState* s, int index) {
   const RECT client = ClientRect(w);
-  int x = 0;
+  int x = -s->origin;
   for (int i = 0; i < index; ++i) x += s->columns[static_cast<std::size_t>(i)].width;
   return RECT{x, 0, x + s->columns[static_cast<std::size_t>(index)].width, client.bottom};
 }
@@ -52,11 +53,11 @@ int HitTest(Window* w, HeaderState* s, POINT pt, UINT* flags) {
     *flags = f;
     return -1;
   }
-  int x = 0;
+  int x = -s->origin;
   // Dividers first, from the right, so a zero-width column's divider can
   // still be caught.
   for (int i = static_cast<int>(s->columns.size()) - 1; i >= 0; --i) {
-    int right = 0;
+    int right = -s->origin;
     for (int j = 0; j <= i; ++j) right += s->columns[static_cast<std::size_t>(j)].width;
     if (pt.x >= right - kDividerSlop && pt.x <= right + kDividerSlop) {
       *flags = HHT_ONDIVIDER;
@@ -155,7 +156,7 @@ void Paint(Window* w, HeaderState* s, HDC hdc) {
   SelectObject(hdc, FontOf(w));
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
-  int x = 0;
+  int x = -s->origin;
   for (std::size_t i = 0; i < s->columns.size(); ++i) {
     const Column& c = s->columns[i];
     RECT r{x, 0, x + c.width, client.bottom};
@@ -246,6 +247,15 @@ void ButtonUp(Window* w, HeaderState* s, LPARAM lp) {
 }
 
 }  // namespace
+
+void lists::SetHeaderOrigin(HWND header, int x) {
+  Window* w = WindowOf(header);
+  if (!w || !w->cls || w->cls->proc != HeaderProc) return;
+  HeaderState* s = StateOf<HeaderState>(w);
+  if (!s || s->origin == x) return;
+  s->origin = x;
+  InvalidateRect(header, nullptr, TRUE);
+}
 
 LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = WindowOf(hwnd);

@@ -5,6 +5,7 @@
 // scroll and select.
 #include <algorithm>
 
+#include "classic_look.h"
 #include "ctl_listview_state.h"
 
 namespace mfp::user {
@@ -13,9 +14,32 @@ namespace {
 using namespace lists;
 using namespace listview;
 
+// Sets the horizontal bar's range and page from the columns and clamps the
+// origin `x` into it; without the bar the columns start at the left edge.
+void UpdateHBar(Window* w, ListState* s, int x) {
+  const RECT a = RowsArea(w);
+  const int width = std::max(1, static_cast<int>(a.right - a.left));
+  const int total = TotalWidth(s);
+  s->left = (w->style & WS_HSCROLL) ? std::clamp(x, 0, std::max(0, total - width)) : 0;
+  w->hscroll.min = 0;
+  w->hscroll.max = std::max(total - 1, 0);
+  w->hscroll.page = width;
+  w->hscroll.pos = s->left;
+}
+
+// Places the bars and the header. Each bar takes room from the other's
+// direction, so showing one may call for the other: a few passes settle it.
 void Layout(Window* w, ListState* s) {
   const int old = s->top;
-  s->top = UpdateBar(w, Count(s), PageRows(w, s), s->top);
+  const int oldLeft = s->left;
+  for (int pass = 0; pass < 3; ++pass) {
+    const RECT a = RowsArea(w);
+    const bool wide = !(w->style & LVS_NOSCROLL) && TotalWidth(s) > a.right - a.left;
+    if (wide) w->style |= WS_HSCROLL;
+    else w->style &= ~static_cast<DWORD>(WS_HSCROLL);
+    s->top = UpdateBar(w, Count(s), PageRows(w, s), s->top);
+  }
+  UpdateHBar(w, s, s->left);
   if (s->header) {
     const RECT in = Inner(w);
     const int right = in.right - (HasBar(w) ? kBarWidth : 0);
@@ -24,9 +48,24 @@ void Layout(Window* w, ListState* s) {
       s->headerRect = place;
       MoveWindow(s->header, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
     }
+    SetHeaderOrigin(s->header, s->left);
   }
-  if (old != s->top) InvalidateRect(w->handle, nullptr, TRUE);
+  if (old != s->top || oldLeft != s->left) InvalidateRect(w->handle, nullptr, TRUE);
 }
+
+// Scrolls the columns so that `x` pixels of them lie left of the view; the
+// header follows.
+void ScrollSideways(Window* w, ListState* s, int x) {
+  if (!(w->style & WS_HSCROLL)) return;
+  const int old = s->left;
+  UpdateHBar(w, s, x);
+  if (s->left == old) return;
+  if (s->header) SetHeaderOrigin(s->header, s->left);
+  InvalidateRect(w->handle, nullptr, TRUE);
+}
+
+// A sideways line: about a character's width.
+int LineStep(Window* w, ListState* s) { return std::max(1, LineHeight(w, &s->line) / 2); }
 
 void InvalidateRow(Window* w, ListState* s, int row) {
   const int page = PageRows(w, s);
@@ -417,6 +456,7 @@ LRESULT SetColumn(Window* w, ListState* s, WPARAM wp, const Column* col, bool un
   if (!col || !ValidCol(s, static_cast<INT>(wp))) return FALSE;
   ApplyColumn(&s->cols[wp], *col, unicode, static_cast<int>(wp));
   MirrorColumn(s, static_cast<int>(wp), false);
+  Layout(w, s);
   InvalidateRect(w->handle, nullptr, TRUE);
   return TRUE;
 }
@@ -441,6 +481,7 @@ LRESULT SetColumnWidth(Window* w, ListState* s, WPARAM wp, int width) {
   }
   c.width = std::clamp(width, 0, 32767);
   MirrorColumn(s, static_cast<int>(wp), false);
+  Layout(w, s);
   InvalidateRect(w->handle, nullptr, TRUE);
   return TRUE;
 }
@@ -463,7 +504,7 @@ int HitTest(Window* w, ListState* s, POINT pt, UINT* flags, int* column, bool su
     return -1;
   }
   const int row = s->top + (pt.y - a.top) / RowHeight(w, s);
-  const int x = pt.x - a.left;
+  const int x = pt.x - a.left + s->left;
   int col = -1;
   for (int i = 0, left = 0; i < static_cast<int>(s->cols.size()); ++i) {
     const int width = s->cols[static_cast<std::size_t>(i)].width;
@@ -518,7 +559,7 @@ LRESULT GetSubItemRect(Window* w, ListState* s, int row, RECT* rect) {
     *rect = b.icon;
     return TRUE;
   }
-  const int left = RowsArea(w).left + ColumnLeft(s, col);
+  const int left = RowsArea(w).left - s->left + ColumnLeft(s, col);
   *rect = RECT{left, b.bounds.top, left + s->cols[static_cast<std::size_t>(col)].width, b.bounds.bottom};
   return TRUE;
 }
@@ -558,18 +599,78 @@ void ClickRow(Window* w, ListState* s, int row, bool extend, bool range) {
   if (WindowOf(hwnd)) s->mark = row;
 }
 
-RECT BarArea(Window* w) {
-  const RECT a = RowsArea(w);
-  const RECT in = Inner(w);
-  return RECT{a.right, in.top, a.right + kBarWidth, in.bottom};
+RECT BarArea(Window* w) { return VBarRect(w); }
+
+// The sideways request a press at `pt` on the horizontal bar stands for,
+// -1 when it is not on an arrow or the track.
+int HBarHit(RECT bar, const ScrollState& sc, POINT pt) {
+  if (!PtInRect(&bar, pt)) return -1;
+  const ScrollBarLayout p = LayOutScrollBar(bar, false, sc);
+  if (PtInRect(&p.first, pt)) return SB_LINELEFT;
+  if (PtInRect(&p.second, pt)) return SB_LINERIGHT;
+  if (!p.hasThumb || !PtInRect(&p.track, pt)) return -1;
+  if (pt.x < p.thumb.left) return SB_PAGELEFT;
+  if (pt.x >= p.thumb.right) return SB_PAGERIGHT;
+  return -1;
+}
+
+// The origin a WM_HSCROLL request asks for, before clamping.
+int SidewaysRequest(Window* w, ListState* s, int code, int thumb) {
+  const int page = std::max(w->hscroll.page, 1);
+  switch (code) {
+    case SB_LINELEFT: return s->left - LineStep(w, s);
+    case SB_LINERIGHT: return s->left + LineStep(w, s);
+    case SB_PAGELEFT: return s->left - page;
+    case SB_PAGERIGHT: return s->left + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return thumb;
+    case SB_LEFT: return 0;
+    case SB_RIGHT: return w->hscroll.max;
+    default: return s->left;
+  }
+}
+
+bool HBarClick(Window* w, ListState* s, POINT pt) {
+  if (!(w->style & WS_HSCROLL)) return false;
+  const RECT bar = HBarRect(w);
+  if (!PtInRect(&bar, pt)) return false;
+  const int code = HBarHit(bar, w->hscroll, pt);
+  if (code >= 0) {
+    ScrollSideways(w, s, SidewaysRequest(w, s, code, 0));
+    return true;
+  }
+  const ScrollBarLayout p = LayOutScrollBar(bar, false, w->hscroll);
+  if (p.hasThumb && PtInRect(&p.thumb, pt)) {
+    s->hdrag.active = true;
+    s->hdrag.grab = pt.x - p.thumb.left;
+    SetCapture(w->handle);
+  }
+  return true;
 }
 
 bool BarClick(Window* w, ListState* s, POINT pt) {
+  if (HBarClick(w, s, pt)) return true;
+  // The corner between the two bars does nothing.
+  if ((w->style & WS_HSCROLL) && pt.y >= HBarRect(w).top && pt.x >= RowsArea(w).right) return true;
   return PressOnBar(w, BarArea(w), pt, &s->drag, [w, s](int top) { ScrollTo(w, s, top); });
 }
 
-// The mouse moves or lets go while the thumb is dragged.
+// The mouse moves or lets go while a thumb is dragged.
 void DragThumb(Window* w, ListState* s, LPARAM lp, bool release) {
+  if (s->hdrag.active) {
+    const ScrollBarLayout p = LayOutScrollBar(HBarRect(w), false, w->hscroll);
+    const int room = (p.track.right - p.track.left) - (p.thumb.right - p.thumb.left);
+    const long long span = static_cast<long long>(w->hscroll.max) + 1 - w->hscroll.page;
+    if (p.hasThumb && room > 0 && span > 0) {
+      const long long at = std::clamp<long long>(GET_X_LPARAM(lp) - s->hdrag.grab - p.track.left, 0, room);
+      ScrollSideways(w, s, static_cast<int>((at * span + room / 2) / room));
+    }
+    if (release) {
+      s->hdrag.active = false;
+      ReleaseCapture();
+    }
+    return;
+  }
   FollowThumb(BarArea(w), w->vscroll, lp, release, &s->drag, [w, s](int top) { ScrollTo(w, s, top); });
 }
 
@@ -643,6 +744,11 @@ void KeyDown(Window* w, ListState* s, WPARAM vk) {
     case VK_SPACE:
       if (at >= 0) ClickRow(w, s, at, false, false);
       return;
+    case VK_LEFT:
+    case VK_RIGHT:
+      // Report rows run top to bottom: the side keys scroll the columns.
+      ScrollSideways(w, s, s->left + (vk == VK_LEFT ? -1 : 1) * LineStep(w, s));
+      return;
     case VK_RETURN: {
       POINT none{0, 0};
       if (NotifyActivate(w, NM_RETURN, at, 0, none) || !WindowOf(hwnd)) return;
@@ -684,6 +790,7 @@ LRESULT FromHeader(Window* w, ListState* s, NMHDR* hdr) {
   if ((code == HDN_ITEMCHANGEDW || code == HDN_ITEMCHANGEDA || code == HDN_TRACKW || code == HDN_TRACKA) &&
       nm->pitem && (nm->pitem->mask & HDI_WIDTH) && ValidCol(s, nm->iItem)) {
     s->cols[static_cast<std::size_t>(nm->iItem)].width = std::clamp(nm->pitem->cxy, 0, 32767);
+    Layout(w, s);
     InvalidateRect(hwnd, nullptr, TRUE);
   }
   const LRESULT result = Send(w->parent->handle, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr), true);
@@ -765,6 +872,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       for (Row& r : s->rows)
         if (r.cells.size() > static_cast<std::size_t>(index)) r.cells.erase(r.cells.begin() + index);
       if (s->header) SendMessageW(s->header, HDM_DELETEITEM, wp, 0);
+      Layout(w, s);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     case LVM_GETCOLUMNWIDTH: return ValidCol(s, index) ? s->cols[static_cast<std::size_t>(index)].width : 0;
@@ -795,6 +903,8 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       EnsureVisible(w, s, index, lp != 0);
       return TRUE;
     case LVM_SCROLL: {
+      // dx in pixels; dy in pixels, rounded to whole rows.
+      ScrollSideways(w, s, s->left + static_cast<int>(static_cast<INT>(wp)));
       const int dy = static_cast<int>(lp);
       const int h = RowHeight(w, s);
       int rows = dy / h;
@@ -802,6 +912,11 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       ScrollTo(w, s, s->top + rows);
       return TRUE;
     }
+    case LVM_GETORIGIN:
+      // Report view has no origin of its own: the answer is FALSE, with the
+      // view's position (columns scrolled left) filled in all the same.
+      if (lp) *reinterpret_cast<POINT*>(lp) = POINT{s->left, 0};
+      return FALSE;
     case LVM_GETTOPINDEX: return s->top;
     case LVM_GETCOUNTPERPAGE: return PageRows(w, s);
     case LVM_REDRAWITEMS: {
@@ -860,6 +975,12 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const int code = LOWORD(wp);
       if (code != SB_ENDSCROLL)
         ScrollTo(w, s, ScrollRequest(w->vscroll, code, code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? static_cast<int>(HIWORD(wp)) : 0));
+      return 0;
+    }
+    case WM_HSCROLL: {
+      const int code = LOWORD(wp);
+      if (code != SB_ENDSCROLL)
+        ScrollSideways(w, s, SidewaysRequest(w, s, code, code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? static_cast<int>(HIWORD(wp)) : 0));
       return 0;
     }
     case WM_MOUSEWHEEL: ScrollTo(w, s, WheelRequest(w->vscroll, wp)); return 0;

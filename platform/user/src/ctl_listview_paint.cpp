@@ -4,6 +4,7 @@
 // a focus rectangle, grid lines and the small pictures.
 #include <algorithm>
 
+#include "classic_look.h"
 #include "ctl_listview_state.h"
 
 namespace mfp::user::listview {
@@ -30,8 +31,22 @@ RECT RowsArea(Window* w) {
   RECT r = Inner(w);
   r.top += HeaderHeight(w);
   if (HasBar(w)) r.right -= kBarWidth;
+  if (w->style & WS_HSCROLL) r.bottom -= kBarWidth;
   if (r.bottom < r.top) r.bottom = r.top;
+  if (r.right < r.left) r.right = r.left;
   return r;
+}
+
+RECT VBarRect(Window* w) {
+  const RECT a = RowsArea(w);
+  const RECT in = Inner(w);
+  return RECT{a.right, in.top, a.right + kBarWidth, (w->style & WS_HSCROLL) ? a.bottom : in.bottom};
+}
+
+RECT HBarRect(Window* w) {
+  const RECT a = RowsArea(w);
+  const RECT in = Inner(w);
+  return RECT{in.left, a.bottom, a.right, a.bottom + kBarWidth};
 }
 
 int RowHeight(Window* w, ListState* s) {
@@ -67,12 +82,14 @@ RowBoxes Boxes(Window* w, ListState* s, int row) {
   const RECT a = RowsArea(w);
   const int h = RowHeight(w, s);
   const int y = a.top + (row - s->top) * h;
+  // Columns scrolled to the left start left of the area.
+  const LONG x = a.left - s->left;
   RowBoxes b;
   const int width0 = s->cols.empty() ? 0 : s->cols[0].width;
-  b.bounds = RECT{a.left, y, a.left + TotalWidth(s), y + h};
+  b.bounds = RECT{x, y, x + TotalWidth(s), y + h};
   const int icon = SmallImageWidth(s);
-  b.icon = RECT{a.left + 2, y, a.left + 2 + icon, y + h};
-  b.label = RECT{icon ? b.icon.right + 2 : a.left, y, std::max(a.left + width0, b.icon.right), y + h};
+  b.icon = RECT{x + 2, y, x + 2 + icon, y + h};
+  b.label = RECT{icon ? b.icon.right + 2 : x, y, std::max(x + width0, b.icon.right), y + h};
   if (!icon) b.icon.right = b.icon.left;
   return b;
 }
@@ -138,7 +155,7 @@ void PaintRow(Window* w, ListState* s, HDC hdc, int row) {
     ImageList_Draw(s->small, r.image, hdc, b.icon.left, b.icon.top + (b.icon.bottom - b.icon.top - cy) / 2,
                    shown && active ? ILD_SELECTED : ILD_TRANSPARENT);
   }
-  int left = RowsArea(w).left;
+  int left = RowsArea(w).left - s->left;
   for (std::size_t c = 0; c < s->cols.size(); ++c) {
     // The column is copied: a callback may change the list.
     const Col col = s->cols[c];
@@ -168,9 +185,14 @@ void Paint(Window* w, ListState* s, HDC hdc) {
   if (s->bk != CLR_DEFAULT) DeleteObject(brush);
   if (Bordered(w)) DrawEdge(hdc, &client, EDGE_SUNKEN, BF_RECT);
   const RECT a = RowsArea(w);
-  if (HasBar(w)) {
-    const RECT in = Inner(w);
-    DrawBar(hdc, RECT{a.right, in.top, a.right + kBarWidth, in.bottom}, w->vscroll);
+  if (HasBar(w)) DrawBar(hdc, VBarRect(w), w->vscroll);
+  if (w->style & WS_HSCROLL) {
+    DrawScrollBar(hdc, HBarRect(w), false, w->hscroll, false);
+    if (HasBar(w)) {
+      // The square where the two bars meet.
+      RECT corner{a.right, a.bottom, a.right + kBarWidth, a.bottom + kBarWidth};
+      FillRect(hdc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+    }
   }
   IntersectClipRect(hdc, a.left, a.top, a.right, a.bottom);
   SelectObject(hdc, FontOf(w));
@@ -184,15 +206,17 @@ void Paint(Window* w, ListState* s, HDC hdc) {
   if (s->exStyle & LVS_EX_GRIDLINES) {
     // The grid covers the whole area, below the last row too.
     HBRUSH grid = GetSysColorBrush(COLOR_BTNFACE);
-    const int right = std::min(static_cast<int>(a.right), static_cast<int>(a.left) + TotalWidth(s));
+    const int x0 = static_cast<int>(a.left) - s->left;
+    const int right = std::min(static_cast<int>(a.right), x0 + TotalWidth(s));
     for (int y = a.top + h - 1; y < a.bottom; y += h) {
       RECT line{a.left, y, a.right, y + 1};
       FillRect(hdc, &line, grid);
     }
-    for (std::size_t c = 0, x = static_cast<std::size_t>(a.left); c < s->cols.size(); ++c) {
+    for (std::size_t c = 0, x = 0; c < s->cols.size(); ++c) {
       x += static_cast<std::size_t>(s->cols[c].width);
-      RECT line{static_cast<LONG>(x) - 1, a.top, static_cast<LONG>(x), a.bottom};
-      if (line.left < right) FillRect(hdc, &line, grid);
+      const LONG at = x0 + static_cast<LONG>(x);
+      RECT line{at - 1, a.top, at, a.bottom};
+      if (line.left < right && line.right > a.left) FillRect(hdc, &line, grid);
     }
   }
 }

@@ -72,6 +72,10 @@ inline int WheelRequest(const ScrollState& s, WPARAM wp) {
   return s.pos - 3 * static_cast<int>(static_cast<short>(HIWORD(wp))) / 120;
 }
 
+// Shifts a header control's buttons `x` pixels to the left, for a list
+// whose columns are scrolled sideways; ignored for other windows.
+void SetHeaderOrigin(HWND header, int x);
+
 // Texts for the A and W forms of the messages: the caller's ANSI text
 // widened, and a label copied out in the caller's form.
 std::u16string TextIn(const void* text, bool unicode);

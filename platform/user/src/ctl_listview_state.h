@@ -50,6 +50,8 @@ struct ListState : ControlState {
   bool focused = false;
   lists::LineCache line;
   lists::ThumbDrag drag;
+  lists::ThumbDrag hdrag;  // the horizontal bar's thumb
+  int left = 0;            // pixels the columns are scrolled to the left
   RECT headerRect{-1, -1, -1, -1};  // where the header was last put
 };
 
@@ -69,6 +71,9 @@ int HeaderHeight(Window* w);
 // scroll bar.
 RECT RowsArea(Window* w);
 int RowHeight(Window* w, ListState* s);
+// Where the vertical and the horizontal scroll bars are drawn, when shown.
+RECT VBarRect(Window* w);
+RECT HBarRect(Window* w);
 // Whole rows that fit in the rows' area.
 int PageRows(Window* w, ListState* s);
 int TotalWidth(const ListState* s);

@@ -240,3 +240,33 @@ TEST_F(HScrollTest, NoScrollStyleKeepsTheBarAway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HScrollTest, WithBothBarsTheLastRowShowsWholeAboveTheHorizontalBar) {
+  for (int i = 3; i < 40; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = const_cast<char16_t*>(u"more");
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  const LONG style = GetWindowLongW(list, GWL_STYLE);
+  ASSERT_TRUE(style & WS_VSCROLL);
+  ASSERT_TRUE(style & WS_HSCROLL);
+  ASSERT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, 39, FALSE));
+  RECT last{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageW(list, LVM_GETITEMRECT, 39, reinterpret_cast<LPARAM>(&last));
+  RECT client;
+  GetClientRect(list, &client);
+  // Border 2, bar 16.
+  EXPECT_LE(last.bottom, client.bottom - 2 - 16);
+  // A click on the horizontal bar's right arrow scrolls sideways, not down.
+  const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+  const POINT arrow{client.right - 2 - 16 - 8, client.bottom - 2 - 8};
+  ASSERT_TRUE(ui::Drag(list, arrow, arrow));
+  EXPECT_GT(Origin(), 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), top);
+}
+
+}  // namespace

@@ -32,6 +32,10 @@ struct DibLayout {
 std::mutex g_lock;
 std::unordered_set<Image*> g_bitmaps;
 std::unordered_set<Image*> g_icons;
+// Icons loaded from a module's resources are shared, as LoadIcon's are:
+// handed out again for the same resource and never freed by a release.
+// The set lives for the whole process.
+std::unordered_set<Image*>& g_sharedIcons = *new std::unordered_set<Image*>;
 
 // Checks every field and size of a packed bitmap without touching the bits.
 bool ReadLayout(const std::uint8_t* p, std::size_t size, DibLayout* l);
@@ -112,7 +116,21 @@ BOOL ReleaseBitmap(HBITMAP bitmap) { return Release(g_bitmaps, bitmap); }
 
 HICON NewIconHandle(Image image) { return reinterpret_cast<HICON>(Register(g_icons, std::move(image))); }
 Image* IconOf(HICON icon) { return Find(g_icons, icon); }
-BOOL ReleaseIcon(HICON icon) { return Release(g_icons, icon); }
+BOOL ReleaseIcon(HICON icon) {
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_sharedIcons.count(reinterpret_cast<Image*>(icon))) return TRUE;
+  }
+  return Release(g_icons, icon);
+}
+
+HICON NewSharedIconHandle(Image image) {
+  Image* icon = Register(g_icons, std::move(image));
+  if (!icon) return nullptr;
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_sharedIcons.insert(icon);
+  return reinterpret_cast<HICON>(icon);
+}
 
 namespace {
 

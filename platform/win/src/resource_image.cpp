@@ -1,6 +1,10 @@
 // Bitmap and icon resources: packed bitmaps in the module, decoded into the
 // pictures that bitmap and icon handles stand for.
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
 
 #include "module_internal.h"
 #include "win/error.h"
@@ -12,6 +16,11 @@ namespace {
 std::u16string Widen(LPCSTR name) { return AnsiToUtf16(name); }
 
 Image* Decode(HINSTANCE module, LPCWSTR name, LPCWSTR type, Image* out);
+// A module's icon resource, decoded once and handed out again: LoadIcon's
+// icons are shared and their callers never destroy them. An entry is
+// trusted only while the module still holds the same resource bytes, so a
+// module loaded again where a released one was gets its own icons.
+HICON SharedModuleIcon(HINSTANCE module, LPCWSTR name);
 // The stock icons: a 32 x 32 disc in the icon's colour on a clear ground.
 HICON StockIcon(WORD id);
 
@@ -38,11 +47,7 @@ extern "C" HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
 extern "C" HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
   if (!module && IS_INTRESOURCE(name) && LOWORD(reinterpret_cast<ULONG_PTR>(name)) >= 32512)
     return StockIcon(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
-  Image image;
-  if (!Decode(module, name, RT_ICON, &image)) return nullptr;
-  HICON h = NewIconHandle(std::move(image));
-  if (!h) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  return h;
+  return SharedModuleIcon(module, name);
 }
 
 extern "C" HICON LoadIconA(HINSTANCE module, LPCSTR name) {
@@ -64,6 +69,38 @@ Image* Decode(HINSTANCE module, LPCWSTR name, LPCWSTR type, Image* out) {
     return nullptr;
   }
   return out;
+}
+
+HICON SharedModuleIcon(HINSTANCE module, LPCWSTR name) {
+  struct Shared {
+    const void* data;
+    std::size_t size;
+    HICON icon;
+  };
+  using Key = std::tuple<HINSTANCE, ULONG_PTR, std::u16string>;
+  static std::mutex lock;
+  static auto& cache = *new std::map<Key, Shared>;  // lives as long as the process
+  const ResModuleData* data = ResourcesOf(module);
+  if (!data) return nullptr;
+  const ResEntry* e = FindEntry(data, RT_ICON, name);
+  if (!e) return nullptr;
+  const Key key = IS_INTRESOURCE(name) ? Key{module, reinterpret_cast<ULONG_PTR>(name), {}}
+                                       : Key{module, 0, std::u16string(name)};
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = cache.find(key);
+  if (it != cache.end() && it->second.data == e->data && it->second.size == e->size) return it->second.icon;
+  Image image;
+  if (!DecodePackedDib(e->data, e->size, &image)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  HICON h = NewSharedIconHandle(std::move(image));
+  if (!h) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  cache[key] = Shared{e->data, e->size, h};
+  return h;
 }
 
 HICON StockIcon(WORD id) {

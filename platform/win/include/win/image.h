@@ -53,6 +53,9 @@ BOOL ReleaseBitmap(HBITMAP bitmap);
 HICON NewIconHandle(Image image);
 Image* IconOf(HICON icon);
 BOOL ReleaseIcon(HICON icon);
+// A shared icon: released by nobody (ReleaseIcon answers TRUE and keeps it),
+// it lives as long as the process.
+HICON NewSharedIconHandle(Image image);
 // The shared stock icons (LoadIcon with no module) are never released.
 bool IsStockIcon(HICON icon);
 

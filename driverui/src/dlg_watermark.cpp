@@ -153,7 +153,7 @@ void ShowSelection(HWND dialog) {
   const BOOL chosen = record != nullptr;
   for (int id : {IDC_WM_DELETE, IDC_WM_FONT, IDC_WM_CENTRED, IDC_WM_RESET}) Enable(dialog, id, chosen);
   const int angle = chosen ? std::clamp<int>(record->lf.lfEscapement / 10, kAngleMin, kAngleMax) : 0;
-  const int darkness = chosen ? std::clamp<int>(record->lDarkness, WATERMARK_MIN_DARKNESS, WATERMARK_MAX_DARKNESS) : 0;
+  const int darkness = chosen ? std::clamp<int>(static_cast<int>(record->lDarkness), WATERMARK_MIN_DARKNESS, WATERMARK_MAX_DARKNESS) : 0;
   const bool centred = chosen && record->bCentered == 1;
   const SHORT x = chosen && !centred ? record->sOffsetX : 0;
   const SHORT y = chosen && !centred ? record->sOffsetY : 0;

@@ -6,6 +6,7 @@
 #include "printsettings/papers.h"
 #include "user/controls.h"
 #include "user/dialog.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -38,28 +39,28 @@ TEST_F(PagesTest, SetupPagePagesPerSheetOrderAndSource) {
   EXPECT_FALSE(ui::IsEnabled(Item(setup, IDC_NUP_ORDER)));
 
   ASSERT_TRUE(ui::Choose(nup, 2));
-  EXPECT_EQ(Priv().w2Up4Up, 2);
-  EXPECT_EQ(Priv().lEasySet, -1);  // a change leaves the preset
+  EXPECT_EQ(mfptest::Copy(Priv().w2Up4Up), 2);
+  EXPECT_EQ(mfptest::Copy(Priv().lEasySet), -1);  // a change leaves the preset
   EXPECT_TRUE(ui::IsEnabled(Item(setup, IDC_NUP_BORDER)));
   EXPECT_TRUE(ui::IsEnabled(Item(setup, IDC_NUP_ORDER)));
   ASSERT_TRUE(ui::Click(Item(setup, IDC_NUP_BORDER)));
-  EXPECT_EQ(Priv().bNupBorder, 1u);
+  EXPECT_EQ(mfptest::Copy(Priv().bNupBorder), 1u);
 
   // Each order button stores at once; Cancel puts the opening order back.
   ui::OnDialog("Page Order", [this](HWND dialog) {
     ui::Click(GetDlgItem(dialog, IDC_ORDER_3));
-    EXPECT_EQ(Priv().dwNupOrder, 3u);
+    EXPECT_EQ(mfptest::Copy(Priv().dwNupOrder), 3u);
     ui::Click(GetDlgItem(dialog, IDCANCEL));
   });
   ui::Click(Item(setup, IDC_NUP_ORDER));
-  EXPECT_EQ(Priv().dwNupOrder, 0u);
+  EXPECT_EQ(mfptest::Copy(Priv().dwNupOrder), 0u);
   ui::OnDialog("Page Order", [](HWND dialog) {
     EXPECT_EQ(ui::CheckState(GetDlgItem(dialog, IDC_ORDER_0)), BST_CHECKED);
     ui::Click(GetDlgItem(dialog, IDC_ORDER_2));
     ui::Click(GetDlgItem(dialog, IDOK));
   });
   ui::Click(Item(setup, IDC_NUP_ORDER));
-  EXPECT_EQ(Priv().dwNupOrder, 2u);
+  EXPECT_EQ(mfptest::Copy(Priv().dwNupOrder), 2u);
 
   // One tray installed: Auto, Tray 1 and the five fixed rows.
   HWND source = Item(setup, IDC_SOURCE);
@@ -69,7 +70,7 @@ TEST_F(PagesTest, SetupPagePagesPerSheetOrderAndSource) {
 
   // Back to one page per sheet: border and order are off again.
   ASSERT_TRUE(ui::Choose(nup, 0));
-  EXPECT_EQ(Priv().w2Up4Up, 0);
+  EXPECT_EQ(mfptest::Copy(Priv().w2Up4Up), 0);
   EXPECT_FALSE(ui::IsEnabled(Item(setup, IDC_NUP_ORDER)));
 }
 
@@ -80,7 +81,7 @@ TEST_F(PagesTest, PagesPerSheetAndScalingExcludeEachOther) {
   HWND paper = Page(pxlui::PAGE_PAPER);
   for (int id : {IDC_OUTPUT_PAPER_ON, IDC_OUTPUT_PAPER, IDC_FIT_TO_PAPER, IDC_SCALE, IDC_SCALE_ARROWS})
     EXPECT_FALSE(ui::IsEnabled(Item(paper, id))) << id;
-  EXPECT_EQ(Priv().wScale, 100);
+  EXPECT_EQ(mfptest::Copy(Priv().wScale), 100);
 
   setup = Page(pxlui::PAGE_SETUP);
   ASSERT_TRUE(ui::Choose(Item(setup, IDC_NUP), 0));
@@ -88,7 +89,7 @@ TEST_F(PagesTest, PagesPerSheetAndScalingExcludeEachOther) {
   EXPECT_TRUE(ui::IsEnabled(Item(paper, IDC_OUTPUT_PAPER_ON)));
   EXPECT_FALSE(ui::IsEnabled(Item(paper, IDC_OUTPUT_PAPER)));
   Retype(Item(paper, IDC_SCALE), "150", Item(paper, IDC_COPIES));
-  EXPECT_EQ(Priv().wScale, 150);
+  EXPECT_EQ(mfptest::Copy(Priv().wScale), 150);
   setup = Page(pxlui::PAGE_SETUP);
   EXPECT_FALSE(ui::IsEnabled(Item(setup, IDC_NUP)));
   EXPECT_EQ(ui::Selection(Item(setup, IDC_NUP)), 0);
@@ -108,7 +109,7 @@ TEST_F(PagesTest, ScaleAndCopiesAreClampedAndStepped) {
                         Case{copies, "0", 1}, Case{copies, "1500", 150}, Case{copies, "12", 12}}) {
     Retype(c.edit, c.typed, c.edit == scale ? copies : scale);
     EXPECT_EQ(Number(c.edit), c.shown) << c.typed;
-    EXPECT_EQ(c.edit == scale ? Priv().wScale : Record().dm.dmCopies, c.shown) << c.typed;
+    EXPECT_EQ(mfptest::Copy(c.edit == scale ? Priv().wScale : Record().dm.dmCopies), c.shown) << c.typed;
   }
 
   // A held arrow: 20 steps of 1, then steps of 2; released, it starts at 1 again.
@@ -128,13 +129,13 @@ TEST_F(PagesTest, ScaleAndCopiesAreClampedAndStepped) {
   HWND scaleArrows = Item(paper, IDC_SCALE_ARROWS);
   Retype(scale, "30", copies);
   HoldArrow(paper, scaleArrows, SB_LINEDOWN, 12);
-  EXPECT_EQ(Priv().wScale, 20);
+  EXPECT_EQ(mfptest::Copy(Priv().wScale), 20);
   Retype(scale, "100", copies);
   HoldArrow(paper, scaleArrows, SB_LINEUP, 11);
-  EXPECT_EQ(Priv().wScale, 100 + 10 + 2);
+  EXPECT_EQ(mfptest::Copy(Priv().wScale), 100 + 10 + 2);
   Retype(scale, "395", copies);
   HoldArrow(paper, scaleArrows, SB_LINEUP, 8);
-  EXPECT_EQ(Priv().wScale, 400);
+  EXPECT_EQ(mfptest::Copy(Priv().wScale), 400);
   EXPECT_EQ(Number(scale), 400);
 }
 
@@ -144,7 +145,7 @@ TEST_F(PagesTest, PaperPageOrientationCollationAndOutputPaper) {
   ASSERT_TRUE(ui::Click(Item(paper, IDC_LANDSCAPE)));
   EXPECT_EQ(Record().dm.dmOrientation, 2);
   ASSERT_TRUE(ui::Click(Item(paper, IDC_UNCOLLATED)));
-  EXPECT_EQ(Priv().wCollate, 0);
+  EXPECT_EQ(mfptest::Copy(Priv().wCollate), 0);
 
   HWND papers = Item(paper, IDC_PAPER);
   const std::vector<LONG> offered = ItemData(papers);
@@ -154,15 +155,15 @@ TEST_F(PagesTest, PaperPageOrientationCollationAndOutputPaper) {
   EXPECT_EQ(Record().dm.dmPaperSize, offered[0]);
 
   ASSERT_TRUE(ui::Click(Item(paper, IDC_OUTPUT_PAPER_ON)));
-  EXPECT_EQ(Priv().bOutputPaper, 1u);
+  EXPECT_EQ(mfptest::Copy(Priv().bOutputPaper), 1u);
   EXPECT_TRUE(ui::IsEnabled(Item(paper, IDC_OUTPUT_PAPER)));
   EXPECT_TRUE(ui::IsEnabled(Item(paper, IDC_FIT_TO_PAPER)));
   HWND output = Item(paper, IDC_OUTPUT_PAPER);
   const std::vector<LONG> outputs = ItemData(output);
   ASSERT_TRUE(ui::Choose(output, 1));
-  EXPECT_EQ(Priv().lOutputPaper, outputs[1]);
+  EXPECT_EQ(mfptest::Copy(Priv().lOutputPaper), outputs[1]);
   ASSERT_TRUE(ui::Click(Item(paper, IDC_FIT_TO_PAPER)));
-  EXPECT_EQ(Priv().bFitToPaper, 1u);
+  EXPECT_EQ(mfptest::Copy(Priv().bFitToPaper), 1u);
   EXPECT_FALSE(ui::IsEnabled(Item(paper, IDC_SCALE)));
 
   // The output paper locks pages per sheet and the raster mode.
@@ -173,9 +174,9 @@ TEST_F(PagesTest, PaperPageOrientationCollationAndOutputPaper) {
 
   paper = Page(pxlui::PAGE_PAPER);
   ASSERT_TRUE(ui::Click(Item(paper, IDC_OUTPUT_PAPER_ON)));
-  EXPECT_EQ(Priv().bOutputPaper, 0u);
-  EXPECT_EQ(Priv().bFitToPaper, 0u);
-  EXPECT_EQ(Priv().lOutputPaper, DefaultPaperId());
+  EXPECT_EQ(mfptest::Copy(Priv().bOutputPaper), 0u);
+  EXPECT_EQ(mfptest::Copy(Priv().bFitToPaper), 0u);
+  EXPECT_EQ(mfptest::Copy(Priv().lOutputPaper), DefaultPaperId());
   EXPECT_FALSE(ui::IsEnabled(Item(paper, IDC_OUTPUT_PAPER)));
   EXPECT_TRUE(ui::IsEnabled(Item(paper, IDC_SCALE)));
 }
@@ -198,9 +199,9 @@ TEST_F(PagesTest, OptionalTrayHidesRestrictedPapers) {
   ASSERT_TRUE(ui::Choose(Item(paper, IDC_PAPER), "Card"));
   EXPECT_EQ(Record().dm.dmPaperSize, 276);
   ASSERT_TRUE(ui::Click(Item(paper, IDC_OUTPUT_PAPER_ON)));
-  EXPECT_EQ(Priv().wUserPaperMetric, 1);
-  EXPECT_EQ(Priv().wUserPaperWidth, 1000);
-  EXPECT_EQ(Priv().wUserPaperLength, 1500);
+  EXPECT_EQ(mfptest::Copy(Priv().wUserPaperMetric), 1);
+  EXPECT_EQ(mfptest::Copy(Priv().wUserPaperWidth), 1000);
+  EXPECT_EQ(mfptest::Copy(Priv().wUserPaperLength), 1500);
 }
 
 TEST_F(PagesTest, RestrictedOutputPaperLimitsTheSources) {
@@ -219,7 +220,7 @@ TEST_F(PagesTest, RestrictedOutputPaperLimitsTheSources) {
     if (outputs[i] == DMPAPER_JAPANESE_POSTCARD) postcard = static_cast<int>(i);
   ASSERT_GE(postcard, 0);
   ASSERT_TRUE(ui::Choose(output, postcard));
-  EXPECT_EQ(Priv().lOutputPaper, 43);
+  EXPECT_EQ(mfptest::Copy(Priv().lOutputPaper), 43);
   setup = Page(pxlui::PAGE_SETUP);
   EXPECT_EQ(ItemData(Item(setup, IDC_SOURCE)), (std::vector<LONG>{7, 1, 4, 257, 258, 259, 260}));
 }
@@ -228,13 +229,13 @@ TEST_F(PagesTest, QualityPageModesAndTheirRules) {
   OpenSheet();
   HWND quality = Page(pxlui::PAGE_QUALITY);
   EXPECT_EQ(ui::Items(Item(quality, IDC_RESOLUTION)).size(), 1u);
-  EXPECT_EQ(Priv().wBitsPerPixel, 1);
+  EXPECT_EQ(mfptest::Copy(Priv().wBitsPerPixel), 1);
   ASSERT_TRUE(ui::Click(Item(quality, IDC_TONER_ON)));
-  EXPECT_EQ(Priv().wTonerSave, 1);
+  EXPECT_EQ(mfptest::Copy(Priv().wTonerSave), 1);
   ASSERT_TRUE(ui::Click(Item(quality, IDC_TEXT_BITMAP)));
-  EXPECT_EQ(Priv().bTextMode, 0);
+  EXPECT_EQ(mfptest::Copy(Priv().bTextMode), 0);
   ASSERT_TRUE(ui::Click(Item(quality, IDC_RENDER_RASTER)));
-  EXPECT_EQ(Priv().wRenderMode, 1);
+  EXPECT_EQ(mfptest::Copy(Priv().wRenderMode), 1);
   EXPECT_FALSE(ui::IsEnabled(Item(quality, IDC_TEXT_BITMAP)));
   EXPECT_FALSE(ui::IsEnabled(Item(quality, IDC_TEXT_OUTLINE)));
 
@@ -247,7 +248,7 @@ TEST_F(PagesTest, QualityPageModesAndTheirRules) {
   // An output paper set elsewhere turns raster mode off when the page shows again.
   Priv().bOutputPaper = 1;
   quality = Page(pxlui::PAGE_QUALITY);
-  EXPECT_EQ(Priv().wRenderMode, 0);
+  EXPECT_EQ(mfptest::Copy(Priv().wRenderMode), 0);
   EXPECT_FALSE(ui::IsEnabled(Item(quality, IDC_RENDER_RASTER)));
   EXPECT_TRUE(ui::IsEnabled(Item(quality, IDC_TEXT_BITMAP)));
 }
@@ -258,29 +259,29 @@ TEST_F(PagesTest, ImageAdjustmentKeepsOrRestores) {
   ui::OnDialog("Image Adjustment", [this](HWND dialog) {
     HWND bar = GetDlgItem(dialog, IDC_BRIGHTNESS_BAR);
     ui::Scroll(bar, SB_PAGERIGHT);
-    EXPECT_EQ(Priv().wBrightness, 62);
+    EXPECT_EQ(mfptest::Copy(Priv().wBrightness), 62);
     EXPECT_EQ(ui::Text(GetDlgItem(dialog, IDC_BRIGHTNESS)), "62");
     ui::Scroll(GetDlgItem(dialog, IDC_CONTRAST_BAR), SB_THUMBTRACK, 3);
-    EXPECT_EQ(Priv().wContrast, 3);
+    EXPECT_EQ(mfptest::Copy(Priv().wContrast), 3);
     ui::Click(GetDlgItem(dialog, IDCANCEL));
   });
   ui::Click(Item(quality, IDC_IMAGE_ADJUST));
-  EXPECT_EQ(Priv().wBrightness, 50);
-  EXPECT_EQ(Priv().wContrast, 50);
+  EXPECT_EQ(mfptest::Copy(Priv().wBrightness), 50);
+  EXPECT_EQ(mfptest::Copy(Priv().wContrast), 50);
 
   ui::OnDialog("Image Adjustment", [this](HWND dialog) {
     HWND bar = GetDlgItem(dialog, IDC_CONTRAST_BAR);
     for (int i = 0; i < 10; ++i) ui::Scroll(bar, SB_PAGERIGHT);  // stops at the end
-    EXPECT_EQ(Priv().wContrast, 100);
+    EXPECT_EQ(mfptest::Copy(Priv().wContrast), 100);
     ui::Scroll(GetDlgItem(dialog, IDC_BRIGHTNESS_BAR), SB_LINELEFT);
     ui::Click(GetDlgItem(dialog, IDC_ADJUST_DEFAULT));
-    EXPECT_EQ(Priv().wContrast, 50);
+    EXPECT_EQ(mfptest::Copy(Priv().wContrast), 50);
     ui::Scroll(GetDlgItem(dialog, IDC_BRIGHTNESS_BAR), SB_LINELEFT);
     ui::Click(GetDlgItem(dialog, IDOK));
   });
   ui::Click(Item(quality, IDC_IMAGE_ADJUST));
-  EXPECT_EQ(Priv().wBrightness, 49);
-  EXPECT_EQ(Priv().wContrast, 50);
+  EXPECT_EQ(mfptest::Copy(Priv().wBrightness), 49);
+  EXPECT_EQ(mfptest::Copy(Priv().wContrast), 50);
 }
 
 TEST_F(PagesTest, TraysAreInstalledAndRemovedAsACount) {
@@ -297,17 +298,17 @@ TEST_F(PagesTest, TraysAreInstalledAndRemovedAsACount) {
   EXPECT_TRUE(ui::IsEnabled(Item(device, IDC_TRAY_ADD)));
   EXPECT_FALSE(ui::IsEnabled(Item(device, IDC_TRAY_REMOVE)));
   ASSERT_TRUE(ui::Click(Item(device, IDC_TRAY_ADD)));
-  EXPECT_EQ(Priv().wOptionCassette, 4);
+  EXPECT_EQ(mfptest::Copy(Priv().wOptionCassette), 4);
   EXPECT_EQ(ui::Items(installed).size(), 3u);
   EXPECT_FALSE(ui::IsEnabled(Item(device, IDC_TRAY_ADD)));
   ASSERT_TRUE(ui::SelectRow(available, 0));
   ui::Click(Item(device, IDC_TRAY_ADD));
-  EXPECT_EQ(Priv().wOptionCassette, 5);
+  EXPECT_EQ(mfptest::Copy(Priv().wOptionCassette), 5);
 
   ASSERT_TRUE(ui::SelectRow(installed, 1));  // Tray 3
   EXPECT_TRUE(ui::IsEnabled(Item(device, IDC_TRAY_REMOVE)));
   ASSERT_TRUE(ui::Click(Item(device, IDC_TRAY_REMOVE)));
-  EXPECT_EQ(Priv().wOptionCassette, 2);
+  EXPECT_EQ(mfptest::Copy(Priv().wOptionCassette), 2);
   EXPECT_EQ(ui::Items(installed).size(), 1u);
 
   // The Setup page offers the installed trays.
@@ -329,19 +330,19 @@ TEST_F(PagesTest, CoverDialogRulesAndCancel) {
     EXPECT_TRUE(ui::IsEnabled(tray));
     ui::Click(GetDlgItem(dialog, IDC_FRONT_COVER_PRINTED));
     ui::Choose(tray, 1);
-    EXPECT_EQ(Priv().iCoverTray, DMBIN_MIDDLE);
+    EXPECT_EQ(mfptest::Copy(Priv().iCoverTray), DMBIN_MIDDLE);
     ui::Click(GetDlgItem(dialog, IDC_FRONT_COVER));  // off: the printed box keeps its value
-    EXPECT_EQ(Priv().bFrontCover, 0u);
-    EXPECT_EQ(Priv().bFrontCoverPrinted, 1u);
+    EXPECT_EQ(mfptest::Copy(Priv().bFrontCover), 0u);
+    EXPECT_EQ(mfptest::Copy(Priv().bFrontCoverPrinted), 1u);
     EXPECT_FALSE(ui::IsEnabled(GetDlgItem(dialog, IDC_FRONT_COVER_PRINTED)));
     ui::Click(GetDlgItem(dialog, IDC_BACK_COVER));
     EXPECT_TRUE(ui::IsEnabled(tray));
     ui::Click(GetDlgItem(dialog, IDCANCEL));
   });
   ui::Click(Item(setup, IDC_COVER));
-  EXPECT_EQ(Priv().bFrontCoverPrinted, 0u);
-  EXPECT_EQ(Priv().bBackCover, 0u);
-  EXPECT_EQ(Priv().iCoverTray, 0);
+  EXPECT_EQ(mfptest::Copy(Priv().bFrontCoverPrinted), 0u);
+  EXPECT_EQ(mfptest::Copy(Priv().bBackCover), 0u);
+  EXPECT_EQ(mfptest::Copy(Priv().iCoverTray), 0);
 
   ui::OnDialog("Cover Pages", [](HWND dialog) {
     ui::Click(GetDlgItem(dialog, IDC_BACK_COVER));
@@ -349,9 +350,9 @@ TEST_F(PagesTest, CoverDialogRulesAndCancel) {
     ui::Click(GetDlgItem(dialog, IDOK));
   });
   ui::Click(Item(setup, IDC_COVER));
-  EXPECT_EQ(Priv().bBackCover, 1u);
-  EXPECT_EQ(Priv().bBackCoverPrinted, 1u);
-  EXPECT_EQ(Priv().lEasySet, -1);
+  EXPECT_EQ(mfptest::Copy(Priv().bBackCover), 1u);
+  EXPECT_EQ(mfptest::Copy(Priv().bBackCoverPrinted), 1u);
+  EXPECT_EQ(mfptest::Copy(Priv().lEasySet), -1);
 }
 
 TEST_F(PagesTest, WatermarkListChoosesIdAndText) {
@@ -362,16 +363,16 @@ TEST_F(PagesTest, WatermarkListChoosesIdAndText) {
   ASSERT_GE(items.size(), 2u);
   EXPECT_EQ(ui::Selection(list), 0);
   ASSERT_TRUE(ui::Choose(list, 1));
-  EXPECT_EQ(Priv().wWatermark, static_cast<WORD>(ItemData(list)[1]));
-  EXPECT_NE(Priv().wWatermark, 0);
+  EXPECT_EQ(mfptest::Copy(Priv().wWatermark), static_cast<WORD>(ItemData(list)[1]));
+  EXPECT_NE(mfptest::Copy(Priv().wWatermark), 0);
   std::string text;
   for (int i = 0; i < 32 && Priv().szWatermark[i]; ++i) text += static_cast<char>(Priv().szWatermark[i]);
   EXPECT_EQ(text, items[1]);
   ASSERT_TRUE(ui::Click(Item(setup, IDC_WM_FIRST_PAGE)));
-  EXPECT_EQ(Priv().bWmFirstPageOnly, 1u);
+  EXPECT_EQ(mfptest::Copy(Priv().bWmFirstPageOnly), 1u);
   ASSERT_TRUE(ui::Choose(list, 0));
-  EXPECT_EQ(Priv().wWatermark, 0);
-  EXPECT_EQ(Priv().szWatermark[0], 0);
+  EXPECT_EQ(mfptest::Copy(Priv().wWatermark), 0);
+  EXPECT_EQ(mfptest::Copy(Priv().szWatermark[0]), 0);
 }
 
 TEST_F(PagesTest, PreviewModeButtonsSwapThePictures) {
@@ -380,7 +381,7 @@ TEST_F(PagesTest, PreviewModeButtonsSwapThePictures) {
   EXPECT_TRUE(ui::IsVisible(Item(paper, IDC_LAYOUT_PREVIEW)));
   EXPECT_FALSE(ui::IsVisible(Item(paper, IDC_PRINTER_PICTURE)));
   ASSERT_TRUE(ui::Click(Item(paper, IDC_PREVIEW_PRINTER)));
-  EXPECT_EQ(Priv().wPreviewMode, 1);
+  EXPECT_EQ(mfptest::Copy(Priv().wPreviewMode), 1);
   EXPECT_FALSE(ui::IsVisible(Item(paper, IDC_LAYOUT_PREVIEW)));
   EXPECT_FALSE(ui::IsVisible(Item(paper, IDC_PAPER_NAME)));
   EXPECT_TRUE(ui::IsVisible(Item(paper, IDC_PRINTER_PICTURE)));

@@ -6,6 +6,7 @@
 #include "user/controls.h"
 #include "user/dialog.h"
 #include "user/msgbox.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ TEST_F(PagesTest, PresetSaveChooseOverwriteAndDelete) {
   HWND button = Item(setup, IDC_PRESET_BUTTON);
   // Fresh defaults match the first item, which cannot be deleted.
   EXPECT_EQ(ui::Selection(box), 0);
-  EXPECT_EQ(Priv().lEasySet, 0);
+  EXPECT_EQ(mfptest::Copy(Priv().lEasySet), 0);
   EXPECT_FALSE(ui::IsEnabled(button));
 
   ASSERT_TRUE(ui::Choose(Item(setup, IDC_NUP), 1));
   const std::string modified = ui::Text(box);
-  EXPECT_EQ(Priv().lEasySet, -1);
+  EXPECT_EQ(mfptest::Copy(Priv().lEasySet), -1);
   EXPECT_TRUE(ui::IsEnabled(button));
   EXPECT_NE(modified, ui::Items(box)[0]);
 
@@ -56,9 +57,9 @@ TEST_F(PagesTest, PresetSaveChooseOverwriteAndDelete) {
   Priv().wOptionCassette = 4;
   EXPECT_EQ(ui::Text(box), modified);
   ASSERT_TRUE(ui::Choose(box, "Two up"));
-  EXPECT_EQ(Priv().w2Up4Up, 1);
-  EXPECT_EQ(Priv().wOptionCassette, 4);
-  EXPECT_EQ(Priv().lEasySet, id);
+  EXPECT_EQ(mfptest::Copy(Priv().w2Up4Up), 1);
+  EXPECT_EQ(mfptest::Copy(Priv().wOptionCassette), 4);
+  EXPECT_EQ(mfptest::Copy(Priv().lEasySet), id);
   EXPECT_EQ(ui::Selection(Item(setup, IDC_NUP)), 1);
 
   // The same name again asks first; No leaves the stored preset as it was.
@@ -80,7 +81,7 @@ TEST_F(PagesTest, PresetSaveChooseOverwriteAndDelete) {
   EXPECT_EQ(ui::Text(Item(paper, IDC_PRESET)), "Two up");
   ASSERT_TRUE(ui::Click(Item(paper, IDC_PRESET_BUTTON)));
   EXPECT_EQ(ListPresets(printer_, presets), 0);
-  EXPECT_EQ(Priv().lEasySet, -1);
+  EXPECT_EQ(mfptest::Copy(Priv().lEasySet), -1);
   EXPECT_FALSE(ui::IsEnabled(Item(paper, IDC_PRESET_BUTTON)));
   EXPECT_EQ(ui::Items(Item(paper, IDC_PRESET)).size(), 1u);
 }

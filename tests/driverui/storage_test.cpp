@@ -7,6 +7,7 @@
 #include "printsettings/papers.h"
 #include "pxlui_ids.h"
 #include "win/module.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ TEST_F(StorageTest, PresetsKeepTheirOrderAndDeletingMovesLaterIdsForward) {
 
   static PRESETENTRY list[MAX_PRESETS];
   ASSERT_EQ(ListPresets(printer_, list), 2);
-  EXPECT_EQ(std::u16string(list[0].szName), u"First");
-  EXPECT_EQ(std::u16string(list[1].szName), u"Third");
+  EXPECT_EQ(mfptest::Copy(std::u16string(list[0].szName)), u"First");
+  EXPECT_EQ(mfptest::Copy(std::u16string(list[1].szName)), u"Third");
 }
 
 TEST_F(StorageTest, AnExistingNameIsOnlyReplacedWhenAsked) {
@@ -55,7 +56,7 @@ TEST_F(StorageTest, AnExistingNameIsOnlyReplacedWhenAsked) {
   EXPECT_EQ(again, id);
   ASSERT_TRUE(ReadPreset(printer_, id, &stored, name));
   EXPECT_EQ(stored.dm.dmCopies, 7);
-  EXPECT_EQ(stored.priv.lEasySet, static_cast<LONG>(id));
+  EXPECT_EQ(mfptest::Copy(stored.priv.lEasySet), static_cast<LONG>(id));
 }
 
 TEST_F(StorageTest, PresetNamesAndRenaming) {
@@ -128,15 +129,15 @@ TEST_F(StorageTest, ChoosingAPresetRepairsWhatWasDeletedAndKeepsTheTrays) {
   PXLDEVMODE working = Defaults();
   working.priv.wOptionCassette = 4;
   ASSERT_EQ(ChoosePreset(printer_, kPrinter, id, &working), STORE_OK);
-  EXPECT_EQ(working.priv.wWatermark, 0);
-  EXPECT_EQ(working.priv.wOptionCassette, 4);
-  EXPECT_EQ(working.priv.lEasySet, static_cast<LONG>(id));
+  EXPECT_EQ(mfptest::Copy(working.priv.wWatermark), 0);
+  EXPECT_EQ(mfptest::Copy(working.priv.wOptionCassette), 4);
+  EXPECT_EQ(mfptest::Copy(working.priv.lEasySet), static_cast<LONG>(id));
   EXPECT_EQ(working.dm.dmPaperSize, Defaults().dm.dmPaperSize);
   // The repair is written back into the preset.
   PXLDEVMODE stored;
   WCHAR name[PRESET_NAME_CHARS];
   ASSERT_TRUE(ReadPreset(printer_, id, &stored, name));
-  EXPECT_EQ(stored.priv.wWatermark, 0);
+  EXPECT_EQ(mfptest::Copy(stored.priv.wWatermark), 0);
   EXPECT_EQ(std::u16string(name), u"Letterhead");
 
   // A watermark that still exists stays chosen; the defaults choose id 0.
@@ -144,11 +145,11 @@ TEST_F(StorageTest, ChoosingAPresetRepairsWhatWasDeletedAndKeepsTheTrays) {
   dm.dm.dmPaperSize = 9;
   ASSERT_EQ(SavePreset(printer_, kPrinter, u"Letterhead", &dm, TRUE, &id), STORE_OK);
   ASSERT_EQ(ChoosePreset(printer_, kPrinter, id, &working), STORE_OK);
-  EXPECT_EQ(working.priv.wWatermark, kept);
+  EXPECT_EQ(mfptest::Copy(working.priv.wWatermark), kept);
   ASSERT_EQ(ChoosePreset(printer_, kPrinter, 0, &working), STORE_OK);
-  EXPECT_EQ(working.priv.lEasySet, 0);
-  EXPECT_EQ(working.priv.wWatermark, 0);
-  EXPECT_EQ(working.priv.wOptionCassette, 4);
+  EXPECT_EQ(mfptest::Copy(working.priv.lEasySet), 0);
+  EXPECT_EQ(mfptest::Copy(working.priv.wWatermark), 0);
+  EXPECT_EQ(mfptest::Copy(working.priv.wOptionCassette), 4);
 }
 
 // Without "WmIndices" the data file's texts become watermarks 1.. in order,
@@ -163,10 +164,10 @@ TEST_F(StorageTest, DefaultWatermarksComeFromTheDataFile) {
     ASSERT_TRUE(ReadWatermark(printer_, i + 1, &w));
     EXPECT_EQ(std::u16string(w.szText), texts[i]);
     EXPECT_EQ(w.bCentered, 1u);
-    EXPECT_EQ(w.lf.lfHeight, -48);
-    EXPECT_EQ(std::u16string(w.lf.lfFaceName), u"Tahoma");
-    EXPECT_EQ(w.lf.lfWeight, 400);
-    EXPECT_EQ(w.lf.lfPitchAndFamily, 0x22);
+    EXPECT_EQ(mfptest::Copy(w.lf.lfHeight), -48);
+    EXPECT_EQ(mfptest::Copy(std::u16string(w.lf.lfFaceName)), u"Tahoma");
+    EXPECT_EQ(mfptest::Copy(w.lf.lfWeight), 400);
+    EXPECT_EQ(mfptest::Copy(w.lf.lfPitchAndFamily), 0x22);
     EXPECT_EQ(w.lDarkness, 0);
   }
   EXPECT_EQ(IndexIds(RawValue(u"WmIndices")), (std::vector<DWORD>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -210,7 +211,7 @@ TEST_F(StorageTest, ThirtyTwoWatermarksRoundTripAndTheThirtyThirdIsRefused) {
   std::memcpy(before, g_Watermarks, sizeof before);
   ASSERT_EQ(LoadWatermarks(printer_, kPrinter), MAX_WATERMARKS);
   EXPECT_EQ(std::memcmp(before, g_Watermarks, sizeof before), 0);
-  EXPECT_EQ(g_Watermarks[5].lf.lfEscapement, -1800);
+  EXPECT_EQ(mfptest::Copy(g_Watermarks[5].lf.lfEscapement), -1800);
   EXPECT_EQ(AddWatermark(u"  ", &extra), STORE_FULL);
 }
 
@@ -232,11 +233,11 @@ TEST_F(StorageTest, DamagedWatermarkRecordsAreSkippedOrRepaired) {
   ASSERT_NE(FindWatermark(a), nullptr);
   const WATERMARK* repaired = FindWatermark(c);
   ASSERT_NE(repaired, nullptr);
-  EXPECT_EQ(repaired->lf.lfEscapement, WATERMARK_MAX_ANGLE);
-  EXPECT_EQ(repaired->sOffsetX, WATERMARK_MIN_OFFSET);
-  EXPECT_EQ(repaired->lDarkness, WATERMARK_MAX_DARKNESS);
-  EXPECT_EQ(std::u16string(repaired->szText), std::u16string(31, u'Z'));
-  EXPECT_EQ(std::u16string(repaired->lf.lfFaceName).size(), 31u);
+  EXPECT_EQ(mfptest::Copy(repaired->lf.lfEscapement), WATERMARK_MAX_ANGLE);
+  EXPECT_EQ(mfptest::Copy(repaired->sOffsetX), WATERMARK_MIN_OFFSET);
+  EXPECT_EQ(mfptest::Copy(repaired->lDarkness), WATERMARK_MAX_DARKNESS);
+  EXPECT_EQ(mfptest::Copy(std::u16string(repaired->szText)), std::u16string(31, u'Z'));
+  EXPECT_EQ(mfptest::Copy(std::u16string(repaired->lf.lfFaceName).size()), 31u);
   EXPECT_GE(count, 2);
 }
 
@@ -304,8 +305,8 @@ TEST_F(StorageTest, ADamagedUserPaperIsSkippedAndSavingKeepsTheOnesAfterIt) {
   const char garbage[10] = {};
   SetValue(u"CP277", REG_BINARY, garbage, sizeof garbage);
   ASSERT_EQ(ReadUserPapers(printer_), 2);
-  EXPECT_EQ(std::u16string(UserPaperAt(0)->szName), u"A");
-  EXPECT_EQ(std::u16string(UserPaperAt(1)->szName), u"C");
+  EXPECT_EQ(mfptest::Copy(std::u16string(UserPaperAt(0)->szName)), u"A");
+  EXPECT_EQ(mfptest::Copy(std::u16string(UserPaperAt(1)->szName)), u"C");
   ASSERT_TRUE(SaveUserPapers(printer_, kPrinter));
   EXPECT_TRUE(RawValue(u"CP277").empty());
   EXPECT_FALSE(RawValue(u"CP278").empty());

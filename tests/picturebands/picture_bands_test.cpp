@@ -194,6 +194,9 @@ TEST(PictureBands, TallPicturesGoOutAsBandsThatTileThePicture) {
 // The print command never holds the picture whole: printing a picture of
 // 96 MB of pixels needs far less memory than that.
 TEST(PictureBands, MemoryStaysBelowTheDecodedPicture) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "peak memory is not the program's own under AddressSanitizer (shadow memory and quarantine)";
+#endif
   const int w = 4000, h = 8000;
   const std::string path = TempPath("big.ppm");
   {

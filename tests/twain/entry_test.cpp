@@ -3,6 +3,7 @@
 // latch, foreign applications and the control triplets' fixed answers.
 #include "twain_fixture.h"
 #include "win/module.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -45,15 +46,15 @@ class TwainEntry : public TwainTest {
 TEST_F(TwainEntry, IdentityComesFromTheStringTable) {
   TW_IDENTITY identity{};
   ASSERT_EQ(Direct(DG_CONTROL, DAT_IDENTITY, MSG_GET, &identity), TWRC_SUCCESS);
-  EXPECT_EQ(identity.Id, 0u);
-  EXPECT_EQ(identity.Version.MajorNum, 1);
-  EXPECT_EQ(identity.Version.MinorNum, 6);
-  EXPECT_EQ(identity.Version.Language, TWLG_USA);
-  EXPECT_EQ(identity.Version.Country, TWCY_USA);
+  EXPECT_EQ(mfptest::Copy(identity.Id), 0u);
+  EXPECT_EQ(mfptest::Copy(identity.Version.MajorNum), 1);
+  EXPECT_EQ(mfptest::Copy(identity.Version.MinorNum), 6);
+  EXPECT_EQ(mfptest::Copy(identity.Version.Language), TWLG_USA);
+  EXPECT_EQ(mfptest::Copy(identity.Version.Country), TWCY_USA);
   EXPECT_STREQ(identity.Version.Info, "Version 1.00.05 Sep. 19, 2002");
-  EXPECT_EQ(identity.ProtocolMajor, 1);
-  EXPECT_EQ(identity.ProtocolMinor, 5);
-  EXPECT_EQ(identity.SupportedGroups, 3u);
+  EXPECT_EQ(mfptest::Copy(identity.ProtocolMajor), 1);
+  EXPECT_EQ(mfptest::Copy(identity.ProtocolMinor), 5);
+  EXPECT_EQ(mfptest::Copy(identity.SupportedGroups), 3u);
   EXPECT_STREQ(identity.Manufacturer, " ");
   EXPECT_STREQ(identity.ProductFamily, "Tavoro");
   EXPECT_STREQ(identity.ProductName, kProduct);
@@ -141,7 +142,7 @@ TEST_F(TwainEntry, AnotherApplicationIsNotServed) {
   other.Id = 99;
   TW_IDENTITY identity{};
   EXPECT_EQ(Direct(DG_CONTROL, DAT_IDENTITY, MSG_GET, &identity, &other), TWRC_NOTDSEVENT);
-  EXPECT_EQ(identity.ProductName[0], '\0') << "nothing done";
+  EXPECT_EQ(mfptest::Copy(identity.ProductName[0]), '\0') << "nothing done";
   TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
   EXPECT_EQ(Direct(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui, &other), TWRC_NOTDSEVENT);
   EXPECT_EQ(Direct(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "twain_fixture.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -135,11 +136,11 @@ TEST_F(TwainTransfer, MemoryTransferInStrips) {
     xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
     rc = Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
     ASSERT_TRUE(rc == TWRC_SUCCESS || rc == TWRC_XFERDONE) << rc;
-    EXPECT_EQ(xfer.YOffset * stride, rows.size());
-    EXPECT_EQ(xfer.BytesPerRow, stride);
-    EXPECT_EQ(xfer.Columns, static_cast<TW_UINT32>(native.width));
-    EXPECT_EQ(xfer.BytesWritten, xfer.Rows * stride);
-    EXPECT_LE(xfer.Rows, 50u);
+    EXPECT_EQ(mfptest::Copy(xfer.YOffset * stride), rows.size());
+    EXPECT_EQ(mfptest::Copy(xfer.BytesPerRow), stride);
+    EXPECT_EQ(mfptest::Copy(xfer.Columns), static_cast<TW_UINT32>(native.width));
+    EXPECT_EQ(mfptest::Copy(xfer.BytesWritten), xfer.Rows * stride);
+    EXPECT_LE(mfptest::Copy(xfer.Rows), 50u);
     rows.insert(rows.end(), buffer.begin(), buffer.begin() + xfer.BytesWritten);
     if (rc == TWRC_SUCCESS) {
       EXPECT_EQ(Condition(), TWCC_BUMMER) << "set at every memory call";
@@ -158,7 +159,7 @@ TEST_F(TwainTransfer, MemoryTransferInStrips) {
     xfer.Memory = TW_MEMORY{TWMF_DSOWNS | TWMF_HANDLE, length, nullptr};
     rc = Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
     ASSERT_TRUE(rc == TWRC_SUCCESS || rc == TWRC_XFERDONE) << rc;
-    EXPECT_LE(xfer.Rows, 40u);
+    EXPECT_LE(mfptest::Copy(xfer.Rows), 40u);
     const auto handle = static_cast<HGLOBAL>(xfer.Memory.TheMem);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(GlobalSize(handle), stride * 40 + 10u);

@@ -4,6 +4,8 @@
 // that talks to the source through the source manager.
 #pragma once
 
+#include "copy_value.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -163,7 +165,7 @@ class TwainTest : public mfptest::FreshRoot {
       EXPECT_GE(size, sizeof(TW_ONEVALUE));
       const auto* one = reinterpret_cast<const TW_ONEVALUE*>(bytes);
       answer.itemType = one->ItemType;
-      answer.items.push_back(one->Item);
+      answer.items.push_back(mfptest::Copy(one->Item));
     } else {
       const bool isEnum = c.ConType == TWON_ENUMERATION;
       EXPECT_TRUE(isEnum || c.ConType == TWON_ARRAY) << c.ConType;

@@ -1,4 +1,5 @@
 #include "textdoc.h"
+#include "win/utf8.h"
 
 #include <cstdio>
 #include <fstream>
@@ -10,26 +11,6 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::size_t kTabColumns = 8;
-
-// The well-formed UTF-8 sequences: a lead byte's length and the range its
-// second byte must fall in (later bytes are always 80..BF).
-struct Lead {
-  int length;
-  unsigned char low;
-  unsigned char high;
-};
-
-constexpr Lead LeadOf(unsigned char b) {
-  if (b < 0x80) return {1, 0, 0};
-  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
-  if (b == 0xE0) return {3, 0xA0, 0xBF};
-  if (b == 0xED) return {3, 0x80, 0x9F};  // no surrogates
-  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
-  if (b == 0xF0) return {4, 0x90, 0xBF};
-  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
-  if (b == 0xF4) return {4, 0x80, 0x8F};  // nothing beyond U+10FFFF
-  return {0, 0, 0};
-}
 
 // One paragraph into lines no wider than the frame.
 void Wrap(std::u16string_view p, const TextFrame& frame, std::vector<std::u16string>* lines) {
@@ -101,38 +82,22 @@ bool ReadTextFile(const std::string& path, std::string* bytes, std::string* erro
 }
 
 std::u16string DecodeUtf8(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  std::u16string decoded;
+  decoded.reserve(bytes.size());
+  mfp::win::DecodeUtf8(bytes, decoded);
+  // The printer's text is 16-bit: a character beyond U+FFFF (a surrogate
+  // pair here) prints as one replacement character.
   std::u16string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-  while (i < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const Lead lead = LeadOf(b);
-    if (lead.length == 1) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    if (lead.length == 0) {
+  out.reserve(decoded.size());
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    const char16_t c = decoded[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < decoded.size() && decoded[i + 1] >= 0xDC00 && decoded[i + 1] <= 0xDFFF) {
       out.push_back(kReplacement);
       ++i;
       continue;
     }
-    char32_t c = b & (0xFF >> (lead.length + 1));
-    int k = 1;
-    for (; k < lead.length && i + k < bytes.size(); ++k) {
-      const auto t = static_cast<unsigned char>(bytes[i + k]);
-      const unsigned char low = k == 1 ? lead.low : 0x80, high = k == 1 ? lead.high : 0xBF;
-      if (t < low || t > high) break;
-      c = (c << 6) | (t & 0x3F);
-    }
-    if (k < lead.length) {
-      out.push_back(kReplacement);  // the maximal subpart is one replacement
-      i += k;
-      continue;
-    }
-    out.push_back(c > 0xFFFF ? kReplacement : static_cast<char16_t>(c));
-    i += lead.length;
+    out.push_back(c);
   }
   return out;
 }

@@ -15,6 +15,7 @@
 #include "drawing.h"
 #include "gdi/printdc.h"
 #include "textdoc.h"
+#include "win/utf8.h"
 
 namespace pxlprint {
 
@@ -53,18 +54,7 @@ std::u16string Utf16(const std::string& s) { return DecodeUtf8(s); }
 
 std::string Utf8(const std::u16string& s) {
   std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  mfp::win::EncodeUtf8(s, out);
   return out;
 }
 

@@ -57,7 +57,7 @@ extern "C" HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     if (!stock) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return stock;
   }
-  return LoadIconW(instance, name);
+  return mfp::LoadModuleCursor(instance, name);
 }
 
 extern "C" HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {

@@ -50,6 +50,17 @@ extern "C" HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
   return SharedModuleIcon(module, name);
 }
 
+namespace mfp {
+// A cursor of a module's resources: a private copy its owner destroys.
+HICON LoadModuleCursor(HINSTANCE module, LPCWSTR name) {
+  Image image;
+  if (!Decode(module, name, RT_ICON, &image)) return nullptr;
+  HICON h = NewIconHandle(std::move(image));
+  if (!h) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return h;
+}
+}  // namespace mfp
+
 extern "C" HICON LoadIconA(HINSTANCE module, LPCSTR name) {
   if (IS_INTRESOURCE(name)) return LoadIconW(module, reinterpret_cast<LPCWSTR>(name));
   const std::u16string wide = Widen(name);

@@ -56,6 +56,9 @@ BOOL ReleaseIcon(HICON icon);
 // A shared icon: released by nobody (ReleaseIcon answers TRUE and keeps it),
 // it lives as long as the process.
 HICON NewSharedIconHandle(Image image);
+// A module's icon resource as a cursor of its own, which DestroyCursor frees
+// (cursors are kept as icons).
+HICON LoadModuleCursor(HINSTANCE module, LPCWSTR name);
 // The shared stock icons (LoadIcon with no module) are never released.
 bool IsStockIcon(HICON icon);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cups_support.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(CupsFilter, PrintsEveryPageWithTheJobsOptions) {
   const auto run = RunFilter(in, Output(), "alice", "Quarterly report", "3",
                              "InputSlot=Bypass Collate=False TonerSave=True FrontCover=Blank CoverTray=Tray2",
                              Env());
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(mfptest::Copy(run.status), 0) << run.err;
   EXPECT_NE(run.err.find("PAGE: 1 3"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("PAGE: 3 3"), std::string::npos) << run.err;
   const auto dump = DumpJob(Output());
@@ -78,7 +79,7 @@ TEST_F(CupsFilter, WhitePaperSendsNoImage) {
   RasterPage blank;
   blank.ink = false;
   const auto run = RunFilter(Raster({blank, RasterPage{}, blank}), Output(), "u", "t", "1", "", Env());
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(mfptest::Copy(run.status), 0) << run.err;
   const auto dump = DumpJob(Output());
   ASSERT_TRUE(dump.accepted) << dump.text;
   EXPECT_EQ(dump.Count(" BeginPage "), 3);
@@ -91,7 +92,7 @@ TEST_F(CupsFilter, BrightnessAndContrastChangeTheGraysOfThePage) {
   const std::string in = Raster({gray});
   const auto job = [&](const char* options) {
     const auto run = RunFilter(in, Output(), "u", "t", "1", options, Env());
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(mfptest::Copy(run.status), 0) << run.err;
     EXPECT_TRUE(DumpJob(Output()).accepted) << options;
     return cupstest::ReadFile(Output());
   };
@@ -111,7 +112,7 @@ TEST_F(CupsFilter, CustomAndOffListSizesGoAsCustomMediaSizes) {
   custom.lengthPt = 566.93;
   custom.dpi = 300;
   const auto run = RunFilter(Raster({custom}), Output(), "u", "t", "1", "RenderMode=Raster", Env());
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(mfptest::Copy(run.status), 0) << run.err;
   const auto dump = DumpJob(Output());
   ASSERT_TRUE(dump.accepted) << dump.text;
   EXPECT_NE(dump.text.find("CustomMediaSize=uint16_xy (1000, 2000)"), std::string::npos) << dump.text;
@@ -160,7 +161,7 @@ TEST_F(CupsFilter, BadInputEndsWithAnErrorAndNoPrintedJob) {
   };
   for (const Case& c : cases) {
     const auto run = RunFilter(c.input, Output(), "u", "t", "1", c.options, Env());
-    EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
+    EXPECT_EQ(mfptest::Copy(run.status), 1) << c.name << ": " << run.err;
     EXPECT_NE(run.err.find("ERROR: "), std::string::npos) << c.name << ": " << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
     // Whatever was written is a whole job the printer can end.

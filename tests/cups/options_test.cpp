@@ -5,6 +5,7 @@
 #include "catalog.h"
 #include "joboptions.h"
 #include "printsettings/papers.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -32,28 +33,28 @@ TEST(CupsOptions, ChoicesFollowTheOptionsLaterOnesWinning) {
                            {"job-uuid", "urn:uuid:whatever"}},
                           &c, &error))
       << error;
-  EXPECT_EQ(c.pageSize, "Letter");
-  EXPECT_EQ(c.slot, DMBIN_LOWER);
-  EXPECT_EQ(c.mediaType, mfp::cups::kMediaThick);
+  EXPECT_EQ(mfptest::Copy(c.pageSize), "Letter");
+  EXPECT_EQ(mfptest::Copy(c.slot), DMBIN_LOWER);
+  EXPECT_EQ(mfptest::Copy(c.mediaType), mfp::cups::kMediaThick);
   EXPECT_FALSE(c.collate);
-  EXPECT_EQ(c.frontCover, 2);
-  EXPECT_EQ(c.backCover, 1);
-  EXPECT_EQ(c.coverTray, 260);
+  EXPECT_EQ(mfptest::Copy(c.frontCover), 2);
+  EXPECT_EQ(mfptest::Copy(c.backCover), 1);
+  EXPECT_EQ(mfptest::Copy(c.coverTray), 260);
   EXPECT_TRUE(c.tonerSave);
-  EXPECT_EQ(c.brightness, 73);
-  EXPECT_EQ(c.contrast, 20);
-  EXPECT_EQ(c.renderMode, 1);
+  EXPECT_EQ(mfptest::Copy(c.brightness), 73);
+  EXPECT_EQ(mfptest::Copy(c.contrast), 20);
+  EXPECT_EQ(mfptest::Copy(c.renderMode), 1);
 }
 
 TEST(CupsOptions, MediaCarriesPaperSourceAndType) {
   JobChoices c;
   std::string error;
   ASSERT_TRUE(ReadChoices({{"media", "Legal,Bypass,Transparency"}}, &c, &error)) << error;
-  EXPECT_EQ(c.pageSize, "Legal");
-  EXPECT_EQ(c.slot, DMBIN_MANUAL);
-  EXPECT_EQ(c.mediaType, mfp::cups::kMediaTransparency);
+  EXPECT_EQ(mfptest::Copy(c.pageSize), "Legal");
+  EXPECT_EQ(mfptest::Copy(c.slot), DMBIN_MANUAL);
+  EXPECT_EQ(mfptest::Copy(c.mediaType), mfp::cups::kMediaTransparency);
   ASSERT_TRUE(ReadChoices({{"media", "iso_a5_148x210mm"}}, &c, &error)) << error;
-  EXPECT_EQ(c.pageSize, "A5");
+  EXPECT_EQ(mfptest::Copy(c.pageSize), "A5");
 }
 
 TEST(CupsOptions, KnownOptionsRefuseValuesTheyDoNotTake) {
@@ -161,32 +162,32 @@ TEST(CupsOptions, ChoicesLandInTheRecord) {
   PXLDEVMODE r = DefaultRecord(49, 1);
   ApplyChoices(c, {DMPAPER_A4, 0, 0}, &r);
   EXPECT_TRUE(IsValidSettings(&r.dm));
-  EXPECT_EQ(r.dm.dmPaperSize, DMPAPER_A4);
-  EXPECT_EQ(r.dm.dmCopies, 4);
-  EXPECT_EQ(r.dm.dmDefaultSource, 259);  // bypass, thick paper
-  EXPECT_EQ(r.priv.wCollate, 0);
-  EXPECT_EQ(r.priv.bFrontCover, 1u);
-  EXPECT_EQ(r.priv.bFrontCoverPrinted, 1u);
-  EXPECT_EQ(r.priv.bBackCover, 1u);
-  EXPECT_EQ(r.priv.bBackCoverPrinted, 0u);
-  EXPECT_EQ(r.priv.iCoverTray, DMBIN_MIDDLE);
-  EXPECT_EQ(r.priv.wTonerSave, 1);
-  EXPECT_EQ(r.priv.wBrightness, 60);
-  EXPECT_EQ(r.priv.wContrast, 40);
-  EXPECT_EQ(r.priv.wRenderMode, 1);
+  EXPECT_EQ(mfptest::Copy(r.dm.dmPaperSize), DMPAPER_A4);
+  EXPECT_EQ(mfptest::Copy(r.dm.dmCopies), 4);
+  EXPECT_EQ(mfptest::Copy(r.dm.dmDefaultSource), 259);  // bypass, thick paper
+  EXPECT_EQ(mfptest::Copy(r.priv.wCollate), 0);
+  EXPECT_EQ(mfptest::Copy(r.priv.bFrontCover), 1u);
+  EXPECT_EQ(mfptest::Copy(r.priv.bFrontCoverPrinted), 1u);
+  EXPECT_EQ(mfptest::Copy(r.priv.bBackCover), 1u);
+  EXPECT_EQ(mfptest::Copy(r.priv.bBackCoverPrinted), 0u);
+  EXPECT_EQ(mfptest::Copy(r.priv.iCoverTray), DMBIN_MIDDLE);
+  EXPECT_EQ(mfptest::Copy(r.priv.wTonerSave), 1);
+  EXPECT_EQ(mfptest::Copy(r.priv.wBrightness), 60);
+  EXPECT_EQ(mfptest::Copy(r.priv.wContrast), 40);
+  EXPECT_EQ(mfptest::Copy(r.priv.wRenderMode), 1);
 }
 
 TEST(CupsOptions, PapersOffTheCountryListGoAsCustomSizesOfTheSameSize) {
   PXLDEVMODE r = DefaultRecord(49, 1);  // a metric country: no envelopes on its list
   ApplyChoices(JobChoices{}, {DMPAPER_ENV_DL, 0, 0}, &r);
-  EXPECT_EQ(r.dm.dmPaperSize, FIRST_USERPAPER_ID);
-  EXPECT_EQ(r.priv.wUserPaperMetric, 1);
-  EXPECT_EQ(r.priv.wUserPaperWidth, 1100);  // 110 x 220 mm
-  EXPECT_EQ(r.priv.wUserPaperLength, 2200);
-  EXPECT_EQ(r.dm.dmPaperWidth, 1100);
+  EXPECT_EQ(mfptest::Copy(r.dm.dmPaperSize), FIRST_USERPAPER_ID);
+  EXPECT_EQ(mfptest::Copy(r.priv.wUserPaperMetric), 1);
+  EXPECT_EQ(mfptest::Copy(r.priv.wUserPaperWidth), 1100);  // 110 x 220 mm
+  EXPECT_EQ(mfptest::Copy(r.priv.wUserPaperLength), 2200);
+  EXPECT_EQ(mfptest::Copy(r.dm.dmPaperWidth), 1100);
   // A paper on the list keeps its id and drops the custom size.
   ApplyChoices(JobChoices{}, {DMPAPER_A3, 0, 0}, &r);
-  EXPECT_EQ(r.dm.dmPaperSize, DMPAPER_A3);
+  EXPECT_EQ(mfptest::Copy(r.dm.dmPaperSize), DMPAPER_A3);
   EXPECT_EQ(r.dm.dmFields & DM_PAPERWIDTH, 0u);
 }
 
@@ -201,7 +202,7 @@ TEST(CupsOptions, ThickAndTransparentMediaFeedFromTrayOneOrTheBypass) {
 TEST(CupsCatalog, EveryTablePaperHasItsTableSizeInPoints) {
   for (const auto& p : mfp::cups::Papers()) {
     const auto s = mfp::cups::SizeOf(p);
-    ASSERT_GT(s.width, 0) << p.name;
+    ASSERT_GT(mfptest::Copy(s.width), 0) << p.name;
     EXPECT_EQ(mfp::cups::FindPaper(p.name), &p);
     // Every size finds a paper of the same size (Folio and A4 Plus share one).
     const auto* bySize = mfp::cups::FindPaperBySize(s.width, s.length, 0.01);

@@ -26,6 +26,7 @@
 #include "spool/printerstore.h"
 #include "spool/printui.h"
 #include "spool/winspool.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST(CupsPpd, PassesCupstestppdForBothDefaultPapers) {
     const std::string path = dir.File(std::string(paper) + ".ppd");
     cupstest::WriteFile(path, DriverPpd(paper));
     const auto run = cupstest::RunProgram({kCupsTestPpd, "-R", dir.File("root"), path}, "", dir.File("report.txt"));
-    EXPECT_EQ(run.status, 0) << paper << ":\n" << cupstest::ReadFile(dir.File("report.txt")) << run.err;
+    EXPECT_EQ(mfptest::Copy(run.status), 0) << paper << ":\n" << cupstest::ReadFile(dir.File("report.txt")) << run.err;
   }
 }
 
@@ -173,7 +174,7 @@ TEST(CupsPpd, EveryDriverPaperAndBinIsAChoiceAndEveryChoiceMapsBack) {
     const auto run = cupstest::RunProgram(
         {cupstest::BinPath("mfpppd"), path}, "", "",
         {std::string("MFP_LOCALE_COUNTRY=") + locale.country, std::string("MFP_LOCALE_MEASURE=") + locale.measure});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(mfptest::Copy(run.status), 0) << run.err;
     ppd_file_t* ppd = ppdOpenFile(path.c_str());
     ASSERT_NE(ppd, nullptr);
 
@@ -235,7 +236,7 @@ TEST(CupsPpd, EveryDriverPaperAndBinIsAChoiceAndEveryChoiceMapsBack) {
     }
 
     // Custom sizes: the driver's limits, which the filter checks pages against.
-    EXPECT_EQ(ppd->variable_sizes, 1);
+    EXPECT_EQ(mfptest::Copy(ppd->variable_sizes), 1);
     EXPECT_NEAR(ppd->custom_min[0], (raw.minExtent & 0xFFFF) * kPointsPerMm10, 0.01);
     EXPECT_NEAR(ppd->custom_min[1], (raw.minExtent >> 16) * kPointsPerMm10, 0.01);
     EXPECT_NEAR(ppd->custom_max[0], (raw.maxExtent & 0xFFFF) * kPointsPerMm10, 0.01);
@@ -280,7 +281,7 @@ TEST(CupsPpd, TheLibraryReadsEveryOptionInItsGroupWithItsDefault) {
     ASSERT_NE(o, nullptr) << e.option;
     EXPECT_STREQ(o->defchoice, e.defaultChoice) << e.option;
     if (e.choices >= 0) {
-      EXPECT_EQ(o->num_choices, e.choices) << e.option;
+      EXPECT_EQ(mfptest::Copy(o->num_choices),mfptest::Copy(e.choices)) << e.option;
     }
     ppd_group_t* group = nullptr;
     for (int g = 0; g < ppd->num_groups && !group; ++g) {
@@ -303,7 +304,7 @@ TEST(CupsPpd, TheWriterTakesItsDefaultPaperFromTheLocale) {
   };
   for (const Case& c : {Case{"MFP_LOCALE_COUNTRY=1", "Letter"}, Case{"MFP_LOCALE_COUNTRY=49", "A4"}}) {
     const auto run = cupstest::RunProgram({cupstest::BinPath("mfpppd"), ppd}, "", "", {c.country});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(mfptest::Copy(run.status), 0) << run.err;
     EXPECT_NE(cupstest::ReadFile(ppd).find(std::string("*DefaultPageSize: ") + c.paper + "\n"), std::string::npos)
         << c.country;
   }
@@ -313,7 +314,7 @@ TEST(CupsPpd, MfpppdWithoutItsDriverFailsAndWritesNothing) {
   TempDir dir;
   const std::string ppd = dir.File("z.ppd");
   const auto run = cupstest::RunProgram({cupstest::BinPath("mfpppd"), "--driver-dir", dir.path(), ppd}, "", "");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(mfptest::Copy(run.status), 1);
   EXPECT_NE(run.err.find("cannot ask the driver"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(ppd));
 }

@@ -7,6 +7,7 @@
 #include "gdi/gdi.h"
 #include "preview.h"
 #include "user/msgbox.h"
+#include "copy_value.h"
 
 TEST_F(PagesTest, HelpGoesToTheHelpFileExceptAbout) {
   OpenSheet();
@@ -19,7 +20,7 @@ TEST_F(PagesTest, HelpGoesToTheHelpFileExceptAbout) {
   SendMessageW(device, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
   const auto requests = ui::HelpRequests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].command, static_cast<UINT>(HELP_WM_HELP));
+  EXPECT_EQ(mfptest::Copy(requests[0].command), static_cast<UINT>(HELP_WM_HELP));
   // The table pairs control ids with contexts, ending with a zero pair.
   const auto* table = reinterpret_cast<const DWORD*>(requests[0].data);
   ASSERT_NE(table, nullptr);
@@ -55,7 +56,7 @@ TEST_F(PagesTest, PaperNameSitsUnderTheDrawnSheet) {
   MapWindowPoints(preview, nullptr, &below, 1);
   RECT label{};
   GetWindowRect(Item(setup, IDC_PAPER_NAME), &label);
-  EXPECT_EQ(label.top, below.y);
+  EXPECT_EQ(mfptest::Copy(label.top),mfptest::Copy(below.y));
   EXPECT_NE(ui::Text(Item(setup, IDC_PAPER_NAME)).find("Letter"), std::string::npos);
 }
 

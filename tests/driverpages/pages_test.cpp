@@ -66,7 +66,7 @@ TEST_F(PagesTest, SetupPagePagesPerSheetOrderAndSource) {
   HWND source = Item(setup, IDC_SOURCE);
   EXPECT_EQ(ItemData(source), (std::vector<LONG>{7, 1, 4, 257, 258, 259, 260}));
   ASSERT_TRUE(ui::Choose(source, 2));
-  EXPECT_EQ(Record().dm.dmDefaultSource, DMBIN_MANUAL);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmDefaultSource), DMBIN_MANUAL);
 
   // Back to one page per sheet: border and order are off again.
   ASSERT_TRUE(ui::Choose(nup, 0));
@@ -108,21 +108,21 @@ TEST_F(PagesTest, ScaleAndCopiesAreClampedAndStepped) {
   for (const Case& c : {Case{scale, "15", 20}, Case{scale, "401", 400}, Case{scale, "250", 250},
                         Case{copies, "0", 1}, Case{copies, "1500", 150}, Case{copies, "12", 12}}) {
     Retype(c.edit, c.typed, c.edit == scale ? copies : scale);
-    EXPECT_EQ(Number(c.edit), c.shown) << c.typed;
-    EXPECT_EQ(mfptest::Copy(c.edit == scale ? Priv().wScale : Record().dm.dmCopies), c.shown) << c.typed;
+    EXPECT_EQ(Number(c.edit),mfptest::Copy(c.shown)) << c.typed;
+    EXPECT_EQ(mfptest::Copy(c.edit == scale ? Priv().wScale : Record().dm.dmCopies),mfptest::Copy(c.shown)) << c.typed;
   }
 
   // A held arrow: 20 steps of 1, then steps of 2; released, it starts at 1 again.
   Retype(copies, "1", scale);
   HWND arrows = Item(paper, IDC_COPIES_ARROWS);
   HoldArrow(paper, arrows, SB_LINEUP, 25);
-  EXPECT_EQ(Record().dm.dmCopies, 1 + 20 + 5 * 2);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmCopies), 1 + 20 + 5 * 2);
   EXPECT_EQ(Number(copies), 31);
   ASSERT_TRUE(ui::Scroll(arrows, SB_LINEDOWN));  // a click is one step
-  EXPECT_EQ(Record().dm.dmCopies, 30);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmCopies), 30);
   Retype(copies, "990", scale);
   HoldArrow(paper, arrows, SB_LINEUP, 30);
-  EXPECT_EQ(Record().dm.dmCopies, 999);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmCopies), 999);
   EXPECT_EQ(Number(copies), 999);
 
   // Scale steps grow every 10 steps and stop at 20 and 400.
@@ -143,16 +143,16 @@ TEST_F(PagesTest, PaperPageOrientationCollationAndOutputPaper) {
   OpenSheet();
   HWND paper = Page(pxlui::PAGE_PAPER);
   ASSERT_TRUE(ui::Click(Item(paper, IDC_LANDSCAPE)));
-  EXPECT_EQ(Record().dm.dmOrientation, 2);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmOrientation), 2);
   ASSERT_TRUE(ui::Click(Item(paper, IDC_UNCOLLATED)));
   EXPECT_EQ(mfptest::Copy(Priv().wCollate), 0);
 
   HWND papers = Item(paper, IDC_PAPER);
   const std::vector<LONG> offered = ItemData(papers);
   ASSERT_FALSE(offered.empty());
-  EXPECT_EQ(offered[ui::Selection(papers)], Record().dm.dmPaperSize);
+  EXPECT_EQ(offered[ui::Selection(papers)],mfptest::Copy(Record().dm.dmPaperSize));
   ASSERT_TRUE(ui::Choose(papers, 0));
-  EXPECT_EQ(Record().dm.dmPaperSize, offered[0]);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmPaperSize), offered[0]);
 
   ASSERT_TRUE(ui::Click(Item(paper, IDC_OUTPUT_PAPER_ON)));
   EXPECT_EQ(mfptest::Copy(Priv().bOutputPaper), 1u);
@@ -197,7 +197,7 @@ TEST_F(PagesTest, OptionalTrayHidesRestrictedPapers) {
 
   // The UserPaper as document paper with the output paper off sets the paper in effect.
   ASSERT_TRUE(ui::Choose(Item(paper, IDC_PAPER), "Card"));
-  EXPECT_EQ(Record().dm.dmPaperSize, 276);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmPaperSize), 276);
   ASSERT_TRUE(ui::Click(Item(paper, IDC_OUTPUT_PAPER_ON)));
   EXPECT_EQ(mfptest::Copy(Priv().wUserPaperMetric), 1);
   EXPECT_EQ(mfptest::Copy(Priv().wUserPaperWidth), 1000);

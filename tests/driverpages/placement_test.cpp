@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "watermark_place.h"
+#include "copy_value.h"
 
 // Whatever the angle, the rotated text's centre is the box's centre: from the
 // start point, half the text along its direction and half its height across.
@@ -25,8 +26,8 @@ TEST(WatermarkPlacement, RotatedTextIsCentredInTheBox) {
   // Only whole degrees count: 455 tenths is 45 degrees.
   const POINT a = TextOriginForAngle(box, 450, 400, 60);
   const POINT b = TextOriginForAngle(box, 455, 400, 60);
-  EXPECT_EQ(a.x, b.x);
-  EXPECT_EQ(a.y, b.y);
+  EXPECT_EQ(mfptest::Copy(a.x),mfptest::Copy(b.x));
+  EXPECT_EQ(mfptest::Copy(a.y),mfptest::Copy(b.y));
 }
 
 TEST(WatermarkPlacement, HeightAndOffsetsInDeviceUnits) {
@@ -39,10 +40,10 @@ TEST(WatermarkPlacement, HeightAndOffsetsInDeviceUnits) {
   WMPLACEFIELDS fields{-48, 0, 0, 10, -5};
   const POINT centred = TextOriginForAngle(page, 0, 1000, 200);
   POINT moved = WatermarkTextOrigin(fields, page, SIZE{1000, 200}, 600, 1.0);
-  EXPECT_EQ(moved.x - centred.x, 600);
-  EXPECT_EQ(moved.y - centred.y, -300);
+  EXPECT_EQ(mfptest::Copy(moved.x - centred.x), 600);
+  EXPECT_EQ(mfptest::Copy(moved.y - centred.y), -300);
   fields.bCentred = 1;
   moved = WatermarkTextOrigin(fields, page, SIZE{1000, 200}, 600, 1.0);
-  EXPECT_EQ(moved.x, centred.x);
-  EXPECT_EQ(moved.y, centred.y);
+  EXPECT_EQ(mfptest::Copy(moved.x),mfptest::Copy(centred.x));
+  EXPECT_EQ(mfptest::Copy(moved.y),mfptest::Copy(centred.y));
 }

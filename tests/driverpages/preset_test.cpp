@@ -38,18 +38,18 @@ TEST_F(PagesTest, PresetSaveChooseOverwriteAndDelete) {
   SetFocus(box);
   SendMessageW(box, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
   ASSERT_TRUE(ui::Type(box, "Two up"));
-  EXPECT_EQ(context->wPresetState, pxlui::PRESET_TYPING);
+  EXPECT_EQ(mfptest::Copy(context->wPresetState), pxlui::PRESET_TYPING);
   ASSERT_TRUE(ui::Click(button));
   const LONG id = Priv().lEasySet;
   EXPECT_GT(id, 0);
   PRESETENTRY presets[MAX_PRESETS];
   ASSERT_EQ(ListPresets(printer_, presets), 1);
-  EXPECT_EQ(presets[0].dwId, static_cast<DWORD>(id));
+  EXPECT_EQ(mfptest::Copy(presets[0].dwId), static_cast<DWORD>(id));
   EXPECT_EQ(Utf8(presets[0].szName), "Two up");
   PXLDEVMODE stored{};
   WCHAR name[PRESET_NAME_CHARS];
   ASSERT_TRUE(ReadPreset(printer_, static_cast<DWORD>(id), &stored, name));
-  EXPECT_EQ(stored.priv.w2Up4Up, 1);
+  EXPECT_EQ(mfptest::Copy(stored.priv.w2Up4Up), 1);
   EXPECT_EQ(ui::Text(box), "Two up");
 
   // Changed again, then the preset chosen: its settings come back, trays stay.
@@ -73,7 +73,7 @@ TEST_F(PagesTest, PresetSaveChooseOverwriteAndDelete) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
   ASSERT_TRUE(ReadPreset(printer_, static_cast<DWORD>(id), &stored, name));
-  EXPECT_EQ(stored.priv.w2Up4Up, 1);
+  EXPECT_EQ(mfptest::Copy(stored.priv.w2Up4Up), 1);
 
   // Chosen on another page, the preset shows there too; deleting removes it.
   ASSERT_TRUE(ui::Choose(box, "Two up"));

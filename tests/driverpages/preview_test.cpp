@@ -10,6 +10,7 @@
 #include "gdi/gdi.h"
 #include "preview.h"
 #include "printsettings/papers.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -60,34 +61,34 @@ TEST(NupCells, FollowTheStepArithmetic) {
   // Area 100 x 80: 2 x 2 steps (100 - 1 - 4) / 2 = 47 and (80 - 4) / 2 = 38.
   pxlui::NUPCELLS cells{};
   pxlui::NupCells(RECT{0, 0, 100, 80}, pxlui::NUP_4, 0, 1, &cells);
-  ASSERT_EQ(cells.count, 4);
-  EXPECT_EQ(cells.cell.cx, 45);
-  EXPECT_EQ(cells.cell.cy, 36);
+  ASSERT_EQ(mfptest::Copy(cells.count), 4);
+  EXPECT_EQ(mfptest::Copy(cells.cell.cx), 45);
+  EXPECT_EQ(mfptest::Copy(cells.cell.cy), 36);
   const POINT order0[] = {{5, 4}, {52, 4}, {5, 42}, {52, 42}};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(cells.origin[i].x, order0[i].x) << i;
-    EXPECT_EQ(cells.origin[i].y, order0[i].y) << i;
+    EXPECT_EQ(mfptest::Copy(cells.origin[i].x),mfptest::Copy(order0[i].x)) << i;
+    EXPECT_EQ(mfptest::Copy(cells.origin[i].y),mfptest::Copy(order0[i].y)) << i;
   }
   // Order 3: columns from the right, each top to bottom.
   pxlui::NupCells(RECT{0, 0, 100, 80}, pxlui::NUP_4, 3, 1, &cells);
   const POINT order3[] = {{52, 4}, {52, 42}, {5, 4}, {5, 42}};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(cells.origin[i].x, order3[i].x) << i;
-    EXPECT_EQ(cells.origin[i].y, order3[i].y) << i;
+    EXPECT_EQ(mfptest::Copy(cells.origin[i].x),mfptest::Copy(order3[i].x)) << i;
+    EXPECT_EQ(mfptest::Copy(cells.origin[i].y),mfptest::Copy(order3[i].y)) << i;
   }
   // Two pages in landscape: stacked halves of the area, whatever the order.
   pxlui::NupCells(RECT{10, 20, 110, 120}, pxlui::NUP_2, 1, 2, &cells);
-  ASSERT_EQ(cells.count, 2);
-  EXPECT_EQ(cells.origin[0].x, 10);
-  EXPECT_EQ(cells.origin[0].y, 20);
-  EXPECT_EQ(cells.origin[1].y, 70);
-  EXPECT_EQ(cells.cell.cx, 100);
-  EXPECT_EQ(cells.cell.cy, 49);
+  ASSERT_EQ(mfptest::Copy(cells.count), 2);
+  EXPECT_EQ(mfptest::Copy(cells.origin[0].x), 10);
+  EXPECT_EQ(mfptest::Copy(cells.origin[0].y), 20);
+  EXPECT_EQ(mfptest::Copy(cells.origin[1].y), 70);
+  EXPECT_EQ(mfptest::Copy(cells.cell.cx), 100);
+  EXPECT_EQ(mfptest::Copy(cells.cell.cy), 49);
   // Six in landscape: 2 columns x 3 rows; step (100 - 1 - 4) / 2 and (90 - 4) / 3.
   pxlui::NupCells(RECT{0, 0, 100, 90}, pxlui::NUP_6, 2, 2, &cells);
-  ASSERT_EQ(cells.count, 6);
-  EXPECT_EQ(cells.origin[2].y, 4 + 2 * 28);
-  EXPECT_EQ(cells.origin[3].x, 5 + 47);
+  ASSERT_EQ(mfptest::Copy(cells.count), 6);
+  EXPECT_EQ(mfptest::Copy(cells.origin[2].y), 4 + 2 * 28);
+  EXPECT_EQ(mfptest::Copy(cells.origin[3].x), 5 + 47);
 }
 
 // Every pages-per-sheet choice in every order and orientation, painted: each
@@ -109,9 +110,9 @@ TEST_F(PagesTest, LayoutCellsCarryTheirPageNumbers) {
         record.dm.dmOrientation = orientation;
         pxlui::LAYOUTGEOMETRY geometry{};
         pxlui::MeasureLayout(record, kControl, &geometry);
-        ASSERT_EQ(geometry.cells.count, cellsFor[n]);
+        ASSERT_EQ(mfptest::Copy(geometry.cells.count), cellsFor[n]);
         const bool turned = (n == pxlui::NUP_2 || n == pxlui::NUP_6) != (orientation == 2);
-        EXPECT_EQ(geometry.sheet.right - geometry.sheet.left > geometry.sheet.bottom - geometry.sheet.top, turned);
+        EXPECT_EQ(mfptest::Copy(geometry.sheet.right - geometry.sheet.left > geometry.sheet.bottom - geometry.sheet.top), turned);
 
         Canvas canvas(kControl.right, kControl.bottom);
         pxlui::PaintLayoutPreview(canvas.dc, kControl, record, nullptr);
@@ -144,11 +145,11 @@ TEST_F(PagesTest, LayoutCellsCarryTheirPageNumbers) {
           const POINT b = geometry.cells.origin[1];
           const bool columns = order >= 2 && geometry.cells.count >= 4;
           if (columns) {
-            EXPECT_EQ(b.x, a.x);
-            EXPECT_GT(b.y, a.y);
+            EXPECT_EQ(mfptest::Copy(b.x),mfptest::Copy(a.x));
+            EXPECT_GT(mfptest::Copy(b.y),mfptest::Copy(a.y));
           } else {
-            EXPECT_EQ(b.y, a.y);
-            EXPECT_EQ(b.x > a.x, order == 0 || order == 2);
+            EXPECT_EQ(mfptest::Copy(b.y),mfptest::Copy(a.y));
+            EXPECT_EQ(mfptest::Copy(b.x > a.x), order == 0 || order == 2);
           }
         }
       }
@@ -164,8 +165,8 @@ TEST_F(PagesTest, LayoutScalingAndFitting) {
   pxlui::LAYOUTGEOMETRY half{};
   pxlui::MeasureLayout(record, kControl, &half);
   // Half the page area, in the sheet's top-left corner.
-  EXPECT_EQ(half.area.left, full.sheet.left);
-  EXPECT_EQ(half.area.top, full.sheet.top);
+  EXPECT_EQ(mfptest::Copy(half.area.left),mfptest::Copy(full.sheet.left));
+  EXPECT_EQ(mfptest::Copy(half.area.top),mfptest::Copy(full.sheet.top));
   EXPECT_NEAR(half.area.right - half.area.left, (full.sheet.right - full.sheet.left) / 2, 1);
   EXPECT_NEAR(half.area.bottom - half.area.top, (full.sheet.bottom - full.sheet.top) / 2, 1);
   Canvas canvas(kControl.right, kControl.bottom);
@@ -182,8 +183,8 @@ TEST_F(PagesTest, LayoutScalingAndFitting) {
   pxlui::LAYOUTGEOMETRY fitted{};
   pxlui::MeasureLayout(record, kControl, &fitted);
   EXPECT_NEAR(fitted.fit, std::min(4960.0 / 7014.0, 7014.0 / 9920.0), 1e-12);
-  EXPECT_LE(fitted.area.right, fitted.sheet.right);
-  EXPECT_LE(fitted.area.bottom, fitted.sheet.bottom);
+  EXPECT_LE(mfptest::Copy(fitted.area.right),mfptest::Copy(fitted.sheet.right));
+  EXPECT_LE(mfptest::Copy(fitted.area.bottom),mfptest::Copy(fitted.sheet.bottom));
 }
 
 // With the watermark on the first page only, only cell 1 shows its gray.

@@ -11,6 +11,7 @@
 #include "spool/printui.h"
 #include "spool/winspool.h"
 #include "user/controls.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -73,10 +74,10 @@ TEST_F(PagesTest, SheetSettingsReachThePrintedJob) {
   });
   PXLDEVMODE chosen{};
   ASSERT_EQ(DocumentPropertiesW(nullptr, office, name.data(), &chosen.dm, nullptr, DM_OUT_BUFFER | DM_PROMPT), IDOK);
-  EXPECT_EQ(chosen.dm.dmCopies, 3);
-  EXPECT_EQ(chosen.priv.wCollate, 0);
-  EXPECT_EQ(chosen.priv.wTonerSave, 1);
-  EXPECT_EQ(chosen.dm.dmDefaultSource, DMBIN_MANUAL);
+  EXPECT_EQ(mfptest::Copy(chosen.dm.dmCopies), 3);
+  EXPECT_EQ(mfptest::Copy(chosen.priv.wCollate), 0);
+  EXPECT_EQ(mfptest::Copy(chosen.priv.wTonerSave), 1);
+  EXPECT_EQ(mfptest::Copy(chosen.dm.dmDefaultSource), DMBIN_MANUAL);
   ASSERT_TRUE(mfp::spool::SetStoredDevMode(u"Office", &chosen, sizeof chosen));
   ClosePrinter(office);
 
@@ -111,7 +112,7 @@ TEST_F(PagesTest, JobSheetStartsFromTheJobsRecord) {
             IDOK);
   ClosePrinter(office);
   EXPECT_EQ(shownCopies, "7");
-  EXPECT_EQ(chosen.dm.dmCopies, 7);
-  EXPECT_EQ(chosen.priv.w2Up4Up, pxlui::NUP_4);
-  EXPECT_EQ(chosen.dm.dmOrientation, 2);
+  EXPECT_EQ(mfptest::Copy(chosen.dm.dmCopies), 7);
+  EXPECT_EQ(mfptest::Copy(chosen.priv.w2Up4Up), pxlui::NUP_4);
+  EXPECT_EQ(mfptest::Copy(chosen.dm.dmOrientation), 2);
 }

@@ -7,6 +7,7 @@
 #include "printsettings/userpaper.h"
 #include "user/controls.h"
 #include "user/dialog.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -57,13 +58,13 @@ TEST_F(UserPaperTest, NewEntryIsStoredAndChosen) {
   });
   ASSERT_TRUE(ui::Click(Item(paper, IDC_USERPAPER)));
   EXPECT_EQ(shownName.substr(shownName.size() - 2), "-0");  // named after the first free slot
-  EXPECT_EQ(Record().dm.dmPaperSize, FIRST_USERPAPER_ID);
-  EXPECT_EQ(Priv().lEasySet, -1);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmPaperSize), FIRST_USERPAPER_ID);
+  EXPECT_EQ(mfptest::Copy(Priv().lEasySet), -1);
   ASSERT_EQ(LoadUserPapers(printer_), 1);
-  EXPECT_EQ(g_UserPapers[0].wPaperId, FIRST_USERPAPER_ID);
-  EXPECT_EQ(g_UserPapers[0].wMetric, 1);
-  EXPECT_EQ(g_UserPapers[0].dwWidth, 2970u);
-  EXPECT_EQ(g_UserPapers[0].dwLength, 2003u);
+  EXPECT_EQ(mfptest::Copy(g_UserPapers[0].wPaperId), FIRST_USERPAPER_ID);
+  EXPECT_EQ(mfptest::Copy(g_UserPapers[0].wMetric), 1);
+  EXPECT_EQ(mfptest::Copy(g_UserPapers[0].dwWidth), 2970u);
+  EXPECT_EQ(mfptest::Copy(g_UserPapers[0].dwLength), 2003u);
   EXPECT_TRUE(Contains(ItemData(Item(paper, IDC_PAPER)), FIRST_USERPAPER_ID));
   EXPECT_EQ(ItemData(Item(paper, IDC_PAPER))[ui::Selection(Item(paper, IDC_PAPER))], FIRST_USERPAPER_ID);
 }
@@ -102,9 +103,9 @@ TEST_F(UserPaperTest, UnitsNamesAndCancel) {
     ui::Click(GetDlgItem(dialog, IDCANCEL));
   });
   ASSERT_TRUE(ui::Click(Item(paper, IDC_USERPAPER)));
-  EXPECT_EQ(Record().dm.dmPaperSize, opening);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmPaperSize), opening);
   ASSERT_EQ(LoadUserPapers(printer_), 2);  // nothing saved
-  EXPECT_EQ(g_UserPapers[0].dwWidth, 2100u);
+  EXPECT_EQ(mfptest::Copy(g_UserPapers[0].dwWidth), 2100u);
 
   // New then given up leaves nothing; Remove and OK saves the rest.
   ui::OnDialog("Custom Paper Sizes", [&](HWND dialog) {
@@ -117,6 +118,6 @@ TEST_F(UserPaperTest, UnitsNamesAndCancel) {
   });
   ASSERT_TRUE(ui::Click(Item(paper, IDC_USERPAPER)));
   ASSERT_EQ(LoadUserPapers(printer_), 1);
-  EXPECT_EQ(g_UserPapers[0].wPaperId, 278);
-  EXPECT_EQ(Record().dm.dmPaperSize, 278);
+  EXPECT_EQ(mfptest::Copy(g_UserPapers[0].wPaperId), 278);
+  EXPECT_EQ(mfptest::Copy(Record().dm.dmPaperSize), 278);
 }

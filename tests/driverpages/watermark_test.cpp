@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "user/controls.h"
 #include "user/dialog.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(PagesTest, WatermarkEditorEditsAndSaves) {
     // Renamed by double-click: still the document's watermark.
     AnswerName("Watermark Text", "PROOF COPY");
     ui::DoubleClickRow(list, ui::Selection(list));
-    EXPECT_EQ(Priv().wWatermark, addedId);
+    EXPECT_EQ(mfptest::Copy(Priv().wWatermark), addedId);
     EXPECT_EQ(Narrow(Priv().szWatermark), "PROOF COPY");
     const std::string path = PictureDir() + "/watermarks.png";
     EXPECT_TRUE(ui::RenderToPng(dialog, path.c_str()));
@@ -77,18 +78,18 @@ TEST_F(PagesTest, WatermarkEditorEditsAndSaves) {
   ASSERT_TRUE(ui::Click(Item(setup, IDC_WATERMARK_EDIT)));
   WATERMARK stored{};
   ASSERT_TRUE(ReadWatermark(printer_, firstId, &stored));
-  EXPECT_EQ(stored.lf.lfEscapement, 450);
-  EXPECT_EQ(stored.lDarkness, 2);
-  EXPECT_EQ(stored.bCentered, 0u);
-  EXPECT_EQ(stored.sOffsetX, 10);
-  EXPECT_EQ(stored.sOffsetY, -17);
+  EXPECT_EQ(mfptest::Copy(stored.lf.lfEscapement), 450);
+  EXPECT_EQ(mfptest::Copy(stored.lDarkness), 2);
+  EXPECT_EQ(mfptest::Copy(stored.bCentered), 0u);
+  EXPECT_EQ(mfptest::Copy(stored.sOffsetX), 10);
+  EXPECT_EQ(mfptest::Copy(stored.sOffsetY), -17);
   ASSERT_TRUE(ReadWatermark(printer_, addedId, &stored));
   EXPECT_EQ(Narrow(stored.szText), "PROOF COPY");
-  EXPECT_EQ(stored.bCentered, 1u);
+  EXPECT_EQ(mfptest::Copy(stored.bCentered), 1u);
   // The Setup page shows the new watermark chosen.
   HWND list = Item(setup, IDC_WATERMARK);
   EXPECT_EQ(ui::Items(list)[static_cast<size_t>(ui::Selection(list))], "PROOF COPY");
-  EXPECT_EQ(Priv().wWatermark, addedId);
+  EXPECT_EQ(mfptest::Copy(Priv().wWatermark), addedId);
 }
 
 TEST_F(PagesTest, WatermarkEditorCancelKeepsPrinterData) {
@@ -104,11 +105,11 @@ TEST_F(PagesTest, WatermarkEditorCancelKeepsPrinterData) {
     ui::SelectRow(list, before + 1);
     ui::Click(GetDlgItem(dialog, IDC_WM_DELETE));
     EXPECT_EQ(ui::Selection(list), before);
-    EXPECT_NE(Priv().wWatermark, 0);
+    EXPECT_NE(mfptest::Copy(Priv().wWatermark), 0);
     ui::Click(GetDlgItem(dialog, IDCANCEL));
   });
   ASSERT_TRUE(ui::Click(Item(setup, IDC_WATERMARK_EDIT)));
-  EXPECT_EQ(Priv().wWatermark, 0);
+  EXPECT_EQ(mfptest::Copy(Priv().wWatermark), 0);
   EXPECT_EQ(LoadWatermarks(printer_, context->szPrinterName), before);
   EXPECT_EQ(static_cast<int>(ui::Items(Item(setup, IDC_WATERMARK)).size()), before + 1);
 }
@@ -135,6 +136,6 @@ TEST_F(PagesTest, WatermarkFontComesBackInPoints) {
   ASSERT_TRUE(ui::Click(Item(setup, IDC_WATERMARK_EDIT)));
   WATERMARK stored{};
   ASSERT_TRUE(ReadWatermark(printer_, id, &stored));
-  EXPECT_EQ(stored.lf.lfHeight, -72);
+  EXPECT_EQ(mfptest::Copy(stored.lf.lfHeight), -72);
   EXPECT_EQ(Narrow(stored.lf.lfFaceName), face);
 }

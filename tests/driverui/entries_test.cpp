@@ -12,6 +12,7 @@
 #include "spool/printui.h"
 #include "win/error.h"
 #include "win/module.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST_F(EntriesTest, PaperSizesInTenthsOfAMillimetre) {
     LONG x, y;
   } cases[] = {{static_cast<WORD>(metric), 1000, 1500}, {static_cast<WORD>(inch), 1270, 1778}};
   for (const auto& c : cases) {
-    EXPECT_EQ(sizeOf(c.id).x, c.x) << c.id;
-    EXPECT_EQ(sizeOf(c.id).y, c.y) << c.id;
+    EXPECT_EQ(mfptest::Copy(sizeOf(c.id).x),mfptest::Copy(c.x)) << c.id;
+    EXPECT_EQ(mfptest::Copy(sizeOf(c.id).y),mfptest::Copy(c.y)) << c.id;
   }
   // Built-in papers: the 600-dpi size times 254 / 600, cut. A4 (9) and
   // Letter (1) are on the metric and the Letter lists respectively.
@@ -151,7 +152,7 @@ TEST_F(EntriesTest, ConvertDevModeSizesAndModes) {
   EXPECT_FALSE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), nullptr, &out.dm, &size, CDM_DRIVER_DEFAULT));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(size, 420);
-  EXPECT_EQ(out.dm.dmSize, 0x5A5A);  // nothing written
+  EXPECT_EQ(mfptest::Copy(out.dm.dmSize), 0x5A5A);  // nothing written
   ASSERT_TRUE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), nullptr, &out.dm, &size, CDM_DRIVER_DEFAULT));
   EXPECT_TRUE(IsValidSettings(&out.dm));
 
@@ -161,8 +162,8 @@ TEST_F(EntriesTest, ConvertDevModeSizesAndModes) {
   in.dm.dmOrientation = DMORIENT_LANDSCAPE;
   size = sizeof out;
   ASSERT_TRUE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), &in.dm, &out.dm, &size, CDM_CONVERT));
-  EXPECT_EQ(out.dm.dmCopies, 3);
-  EXPECT_EQ(out.dm.dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(mfptest::Copy(out.dm.dmCopies), 3);
+  EXPECT_EQ(mfptest::Copy(out.dm.dmOrientation), DMORIENT_LANDSCAPE);
   size = 100;
   EXPECT_FALSE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), &in.dm, &out.dm, &size, CDM_CONVERT));
 
@@ -179,8 +180,8 @@ TEST_F(EntriesTest, DocumentSheetsWithoutSheetData) {
   header.pdmOut = &out.dm;
   header.fMode = 0;
   EXPECT_EQ(DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)), 420);
-  EXPECT_EQ(header.cbOut, 420u);
-  EXPECT_EQ(out.dm.dmSize, 0);
+  EXPECT_EQ(mfptest::Copy(header.cbOut), 420u);
+  EXPECT_EQ(mfptest::Copy(out.dm.dmSize), 0);
 
   // The printer's stored record with the application's merged in.
   PXLDEVMODE stored = Defaults();
@@ -192,9 +193,9 @@ TEST_F(EntriesTest, DocumentSheetsWithoutSheetData) {
   header.fMode = DM_COPY | DM_MODIFY;
   header.cbOut = 0;
   EXPECT_EQ(DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)), 1);
-  EXPECT_EQ(header.cbOut, 420u);
+  EXPECT_EQ(mfptest::Copy(header.cbOut), 420u);
   ASSERT_TRUE(IsValidSettings(&out.dm));
-  EXPECT_EQ(out.dm.dmCopies, 5);
+  EXPECT_EQ(mfptest::Copy(out.dm.dmCopies), 5);
 
   // The same through the platform's DocumentPropertiesW.
   PXLDEVMODE viaSpooler{};
@@ -215,11 +216,11 @@ TEST_F(EntriesTest, OlderDocumentPropertiesStartFromTheDefaults) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   PXLDEVMODE out{};
   EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, const_cast<LPWSTR>(kPrinter), &out.dm, nullptr, DM_COPY), IDOK);
-  EXPECT_EQ(out.dm.dmCopies, 1);  // the stored record is not consulted
+  EXPECT_EQ(mfptest::Copy(out.dm.dmCopies), 1);  // the stored record is not consulted
   PXLDEVMODE in = Defaults();
   in.dm.dmCopies = 0;
   EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, const_cast<LPWSTR>(kPrinter), &out.dm, &in.dm, DM_COPY), IDOK);
-  EXPECT_EQ(out.dm.dmCopies, 1);
+  EXPECT_EQ(mfptest::Copy(out.dm.dmCopies), 1);
 }
 
 TEST_F(EntriesTest, AnswersThatNeverRefuse) {

@@ -11,6 +11,7 @@
 #include "gdi/printdc.h"
 #include "gdi/surface.h"
 #include "pxl_support.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -137,14 +138,14 @@ TEST_F(EventsTest, FirstPageOnlyOrEveryPage) {
   const std::string text = Narrow(FindWatermark(id_)->szText);
   Print(Settings(1), 3);
   ASSERT_EQ(Watermarks(0).size(), 1u);
-  EXPECT_EQ(Watermarks(0)[0].text, text);
-  EXPECT_EQ(Watermarks(0)[0].rop, 168);  // drawn between the bracketing escapes
+  EXPECT_EQ(mfptest::Copy(Watermarks(0)[0].text), text);
+  EXPECT_EQ(mfptest::Copy(Watermarks(0)[0].rop), 168);  // drawn between the bracketing escapes
   EXPECT_TRUE(Watermarks(1).empty());
   EXPECT_TRUE(Watermarks(2).empty());
   Print(Settings(0), 3);
   for (std::size_t page = 0; page < 3; ++page) {
     ASSERT_EQ(Watermarks(page).size(), 1u) << page;
-    EXPECT_EQ(Watermarks(page)[0].text, text);
+    EXPECT_EQ(mfptest::Copy(Watermarks(page)[0].text), text);
   }
 }
 
@@ -160,7 +161,7 @@ TEST_F(EventsTest, SizeAngleAndOffsetFollowTheRecord) {
   Print(Settings(0), 1);
   ASSERT_EQ(Watermarks(0).size(), 1u);
   const Drawn plain = Watermarks(0)[0];
-  EXPECT_EQ(plain.size, 36 * 600 / 72);
+  EXPECT_EQ(mfptest::Copy(plain.size), 36 * 600 / 72);
 
   EditWatermark([](WATERMARK& w) { w.sOffsetX = 10; w.sOffsetY = -5; });
   Print(Settings(0), 1);
@@ -173,14 +174,14 @@ TEST_F(EventsTest, SizeAngleAndOffsetFollowTheRecord) {
   // A centred record ignores its offsets.
   EditWatermark([](WATERMARK& w) { w.bCentered = 1; });
   Print(Settings(0), 1);
-  EXPECT_EQ(Watermarks(0)[0].cursor, plain.cursor);
+  EXPECT_EQ(mfptest::Copy(Watermarks(0)[0].cursor),mfptest::Copy(plain.cursor));
 
   EditWatermark([](WATERMARK& w) { w.lf.lfEscapement = 450; });
   PXLDEVMODE dm = Settings(0);
   dm.dm.dmPrintQuality = 300;
   Print(dm, 1);
   ASSERT_EQ(Watermarks(0).size(), 1u);
-  EXPECT_EQ(Watermarks(0)[0].size, 36 * 400 / 72);
+  EXPECT_EQ(mfptest::Copy(Watermarks(0)[0].size), 36 * 400 / 72);
   EXPECT_NEAR(Watermarks(0)[0].angle, 45, 1);
 }
 
@@ -226,11 +227,11 @@ TEST_F(EventsTest, RasterModeDrawsTheSameWatermark) {
   Print(dm, 1);
   const auto raster = Watermarks(0);
   ASSERT_EQ(raster.size(), 1u);
-  EXPECT_EQ(raster[0].text, vector.text);
-  EXPECT_EQ(raster[0].cursor, vector.cursor);
-  EXPECT_EQ(raster[0].size, vector.size);
-  EXPECT_EQ(raster[0].angle, vector.angle);
-  EXPECT_EQ(raster[0].rop, 168);
+  EXPECT_EQ(mfptest::Copy(raster[0].text),mfptest::Copy(vector.text));
+  EXPECT_EQ(mfptest::Copy(raster[0].cursor),mfptest::Copy(vector.cursor));
+  EXPECT_EQ(mfptest::Copy(raster[0].size),mfptest::Copy(vector.size));
+  EXPECT_EQ(mfptest::Copy(raster[0].angle),mfptest::Copy(vector.angle));
+  EXPECT_EQ(mfptest::Copy(raster[0].rop), 168);
 }
 
 // The printed watermark drawn again from what the job says (font, size,

@@ -11,6 +11,7 @@
 
 #include "driverui_fixture.h"
 #include "pxl_support.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class FrontEndsTest : public DriverUiTest {
     if (status) {
       *status = r.status;
     } else {
-      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(mfptest::Copy(r.status), 0) << r.err;
     }
     last_ = r;
     return ReadFile(outPath_);
@@ -59,10 +60,10 @@ TEST_F(FrontEndsTest, CustomPaperSizesUpToThirtyTwo) {
     name.resize(40, 'x');
     const std::string size = i % 2 ? std::to_string(90 + i) + "x432mm" : "3.54x" + std::to_string(6 + i % 10) + "in";
     const ToolRun r = Opts("paper-add '" + name + "' " + size);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(mfptest::Copy(r.status), 0) << r.err;
   }
   const ToolRun full = Opts("paper-add Extra 100x150");
-  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(mfptest::Copy(full.status), 1);
   EXPECT_NE(full.err.find("already keeps 32 custom paper sizes"), std::string::npos) << full.err;
   const ToolRun list = Opts("papers");
   EXPECT_NE(list.out.find("(32 of at most 32)"), std::string::npos) << list.out;
@@ -90,7 +91,7 @@ TEST_F(FrontEndsTest, CustomPaperSizesUpToThirtyTwo) {
   };
   for (const auto& r : refusals) {
     const ToolRun run = Opts(r.args);
-    EXPECT_EQ(run.status, r.status) << r.args;
+    EXPECT_EQ(mfptest::Copy(run.status),mfptest::Copy(r.status)) << r.args;
     EXPECT_NE(run.err.find(r.message), std::string::npos) << r.args << ": " << run.err;
   }
   EXPECT_EQ(Opts("paper-add Again 100x150").status, 0);
@@ -99,17 +100,17 @@ TEST_F(FrontEndsTest, CustomPaperSizesUpToThirtyTwo) {
 
 TEST_F(FrontEndsTest, WatermarksUpToThirtyTwo) {
   const ToolRun defaults = Opts("watermarks");
-  ASSERT_EQ(defaults.status, 0);
+  ASSERT_EQ(mfptest::Copy(defaults.status), 0);
   const int stock = Lines(defaults.out, "Tahoma");
   ASSERT_GT(stock, 0);
   for (int i = stock; i < MAX_WATERMARKS; ++i) {
     std::string text = "Mark " + std::to_string(i) + " ";
     text.resize(31, '-');
     const ToolRun r = Opts("watermark-add '" + text + "' --size 20 --angle -45 --darkness 10 --offset -70,70");
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(mfptest::Copy(r.status), 0) << r.err;
   }
   const ToolRun full = Opts("watermark-add Extra");
-  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(mfptest::Copy(full.status), 1);
   EXPECT_NE(full.err.find("already keeps 32 watermarks"), std::string::npos) << full.err;
   const ToolRun list = Opts("watermarks");
   EXPECT_NE(list.out.find("(32 of at most 32)"), std::string::npos);
@@ -136,7 +137,7 @@ TEST_F(FrontEndsTest, PresetsUpToTwoHundredFiftySix) {
   const std::string longest(31, 'n');
   ASSERT_EQ(Opts("preset-add " + longest + " --copies 3 --orientation landscape").status, 0);
   const ToolRun full = Opts("preset-add Extra");
-  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(mfptest::Copy(full.status), 1);
   EXPECT_NE(full.err.find("already keeps 256 presets"), std::string::npos) << full.err;
   const ToolRun list = Opts("presets");
   EXPECT_NE(list.out.find("(256 of at most 256)"), std::string::npos);
@@ -164,7 +165,7 @@ TEST_F(FrontEndsTest, ADamagedValueIsReportedAndThePrinterStillPrints) {
   const char garbage[7] = "broken";
   SetValue(u"WM2", REG_BINARY, garbage, sizeof garbage);
   const ToolRun list = Opts("watermarks");
-  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(mfptest::Copy(list.status), 0);
   EXPECT_NE(list.err.find("1 stored watermark could not be read"), std::string::npos) << list.err;
   EXPECT_EQ(list.out.find("DRAFT"), std::string::npos);
   EXPECT_NE(list.out.find("CONFIDENTIAL"), std::string::npos);
@@ -190,7 +191,7 @@ TEST_F(FrontEndsTest, ADamagedValueIsReportedAndThePrinterStillPrints) {
 
   SetValue(u"EasySetIndices", REG_BINARY, garbage, sizeof garbage);
   const ToolRun presets = Opts("presets");
-  EXPECT_EQ(presets.status, 0);
+  EXPECT_EQ(mfptest::Copy(presets.status), 0);
   EXPECT_NE(presets.err.find("list of presets is damaged"), std::string::npos);
   EXPECT_FALSE(Print("").empty());
 }
@@ -245,9 +246,9 @@ TEST_F(FrontEndsTest, TextTakesMissingCharactersFromAFallbackFont) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     fonts.insert(runs[i].first);
     ASSERT_EQ(runs[i].second.size(), 2u);
-    EXPECT_EQ(runs[i].second[1], runs[0].second[1]) << "run " << i << " on the line's baseline";
+    EXPECT_EQ(mfptest::Copy(runs[i].second[1]),mfptest::Copy(runs[0].second[1])) << "run " << i << " on the line's baseline";
     if (i > 0) {
-      EXPECT_GT(runs[i].second[0], runs[i - 1].second[0]) << "run " << i;
+      EXPECT_GT(mfptest::Copy(runs[i].second[0]),mfptest::Copy(runs[i - 1].second[0])) << "run " << i;
     }
   }
   EXPECT_GE(fonts.size(), 2u);

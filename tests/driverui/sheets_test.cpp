@@ -14,6 +14,7 @@
 #include "user/prsht.h"
 #include "user/tabctrl.h"
 #include "user/window.h"
+#include "copy_value.h"
 
 namespace ui = mfp::ui;
 
@@ -67,7 +68,7 @@ TEST_F(SheetsTest, OkDeliversTheChangedCopies) {
   });
   EXPECT_EQ(Show(&out, &in), IDOK);
   ASSERT_TRUE(IsValidSettings(&out.dm));
-  EXPECT_EQ(out.dm.dmCopies, 3);
+  EXPECT_EQ(mfptest::Copy(out.dm.dmCopies), 3);
 }
 
 // The older interface: the pages in a sheet of its own, captioned with the
@@ -87,7 +88,7 @@ TEST_F(SheetsTest, AdvancedDocumentPropertiesShowsThePages) {
   });
   EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, const_cast<LPWSTR>(kPrinter), &out.dm, nullptr), 0);
   ASSERT_TRUE(IsValidSettings(&out.dm));
-  EXPECT_EQ(out.dm.dmCopies, 1);
+  EXPECT_EQ(mfptest::Copy(out.dm.dmCopies), 1);
   ui::OnDialog("Driver UI Test", [](HWND sheet) {
     HWND copies = ui::FindControl(Page(sheet, 1), IDC_COPIES);
     SendMessageW(copies, EM_SETSEL, 0, -1);
@@ -96,7 +97,7 @@ TEST_F(SheetsTest, AdvancedDocumentPropertiesShowsThePages) {
   });
   EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, const_cast<LPWSTR>(kPrinter), &out.dm, nullptr), IDOK);
   ASSERT_TRUE(IsValidSettings(&out.dm));
-  EXPECT_EQ(out.dm.dmCopies, 12);
+  EXPECT_EQ(mfptest::Copy(out.dm.dmCopies), 12);
 }
 
 // The older device-properties call answers TRUE whatever its empty sheet does.

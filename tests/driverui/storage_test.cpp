@@ -51,11 +51,11 @@ TEST_F(StorageTest, AnExistingNameIsOnlyReplacedWhenAsked) {
   PXLDEVMODE stored;
   WCHAR name[PRESET_NAME_CHARS];
   ASSERT_TRUE(ReadPreset(printer_, id, &stored, name));
-  EXPECT_EQ(stored.dm.dmCopies, 2);
+  EXPECT_EQ(mfptest::Copy(stored.dm.dmCopies), 2);
   ASSERT_EQ(SavePreset(printer_, kPrinter, u"Report", &dm, TRUE, &again), STORE_OK);
   EXPECT_EQ(again, id);
   ASSERT_TRUE(ReadPreset(printer_, id, &stored, name));
-  EXPECT_EQ(stored.dm.dmCopies, 7);
+  EXPECT_EQ(mfptest::Copy(stored.dm.dmCopies), 7);
   EXPECT_EQ(mfptest::Copy(stored.priv.lEasySet), static_cast<LONG>(id));
 }
 
@@ -102,8 +102,8 @@ TEST_F(StorageTest, DamagedPresetValuesAreSkipped) {
   SetValue(u"EasySetIndices", REG_BINARY, ids, sizeof ids);
   static PRESETENTRY list[MAX_PRESETS];
   ASSERT_EQ(ListPresets(printer_, list), 2);
-  EXPECT_EQ(list[0].dwId, a);
-  EXPECT_EQ(list[1].dwId, b);
+  EXPECT_EQ(mfptest::Copy(list[0].dwId), a);
+  EXPECT_EQ(mfptest::Copy(list[1].dwId), b);
 
   SetValue((u"ESD" + Wide(std::to_string(b))).c_str(), REG_BINARY, &dm, 300);
   PXLDEVMODE working = dm;
@@ -132,7 +132,7 @@ TEST_F(StorageTest, ChoosingAPresetRepairsWhatWasDeletedAndKeepsTheTrays) {
   EXPECT_EQ(mfptest::Copy(working.priv.wWatermark), 0);
   EXPECT_EQ(mfptest::Copy(working.priv.wOptionCassette), 4);
   EXPECT_EQ(mfptest::Copy(working.priv.lEasySet), static_cast<LONG>(id));
-  EXPECT_EQ(working.dm.dmPaperSize, Defaults().dm.dmPaperSize);
+  EXPECT_EQ(mfptest::Copy(working.dm.dmPaperSize),mfptest::Copy(Defaults().dm.dmPaperSize));
   // The repair is written back into the preset.
   PXLDEVMODE stored;
   WCHAR name[PRESET_NAME_CHARS];
@@ -163,12 +163,12 @@ TEST_F(StorageTest, DefaultWatermarksComeFromTheDataFile) {
     WATERMARK w;
     ASSERT_TRUE(ReadWatermark(printer_, i + 1, &w));
     EXPECT_EQ(std::u16string(w.szText), texts[i]);
-    EXPECT_EQ(w.bCentered, 1u);
+    EXPECT_EQ(mfptest::Copy(w.bCentered), 1u);
     EXPECT_EQ(mfptest::Copy(w.lf.lfHeight), -48);
     EXPECT_EQ(mfptest::Copy(std::u16string(w.lf.lfFaceName)), u"Tahoma");
     EXPECT_EQ(mfptest::Copy(w.lf.lfWeight), 400);
     EXPECT_EQ(mfptest::Copy(w.lf.lfPitchAndFamily), 0x22);
-    EXPECT_EQ(w.lDarkness, 0);
+    EXPECT_EQ(mfptest::Copy(w.lDarkness), 0);
   }
   EXPECT_EQ(IndexIds(RawValue(u"WmIndices")), (std::vector<DWORD>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -285,7 +285,7 @@ TEST_F(StorageTest, UserPaperNamesAndSizesAreChecked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
-    EXPECT_EQ(AddUserPaper(c.name, c.metric, c.width, c.length, &id), c.result);
+    EXPECT_EQ(AddUserPaper(c.name, c.metric, c.width, c.length, &id),mfptest::Copy(c.result));
   }
   EXPECT_EQ(RenameUserPaper(FIRST_USERPAPER_ID, u"Card"), STORE_OK);
   EXPECT_EQ(RenameUserPaper(FIRST_USERPAPER_ID + 5, u"Card"), STORE_NOT_FOUND);
@@ -315,8 +315,8 @@ TEST_F(StorageTest, ADamagedUserPaperIsSkippedAndSavingKeepsTheOnesAfterIt) {
   EXPECT_EQ(ids[1], 278u);
   EXPECT_EQ(ids[2], 0u);
   ASSERT_EQ(ReadUserPapers(printer_), 2);
-  EXPECT_EQ(UserPaperAt(1)->wPaperId, 278);
-  EXPECT_EQ(UserPaperAt(1)->dwWidth, 800u);
+  EXPECT_EQ(mfptest::Copy(UserPaperAt(1)->wPaperId), 278);
+  EXPECT_EQ(mfptest::Copy(UserPaperAt(1)->dwWidth), 800u);
   // The freed id is the next one given out.
   ASSERT_EQ(AddUserPaper(u"D", 1, 1000, 1500, &id), STORE_OK);
   EXPECT_EQ(id, 277);

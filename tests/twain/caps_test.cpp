@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "twain_fixture.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -72,14 +73,14 @@ class TwainCaps : public TwainTest {
 
 TEST_F(TwainCaps, SupportedCapsListsTwentySixInOrderAndEachAnswers) {
   const CapAnswer all = GetCap(CAP_SUPPORTEDCAPS, MSG_GET);
-  ASSERT_EQ(all.rc, TWRC_SUCCESS);
-  EXPECT_EQ(all.conType, TWON_ARRAY);
-  EXPECT_EQ(all.itemType, TWTY_UINT16);
+  ASSERT_EQ(mfptest::Copy(all.rc), TWRC_SUCCESS);
+  EXPECT_EQ(mfptest::Copy(all.conType), TWON_ARRAY);
+  EXPECT_EQ(mfptest::Copy(all.itemType), TWTY_UINT16);
   ASSERT_EQ(all.items.size(), 26u);
-  EXPECT_EQ(all.items[0], CAP_XFERCOUNT);
-  EXPECT_EQ(all.items[1], CAP_SUPPORTEDCAPS);
-  EXPECT_EQ(all.items[7], ICAP_XFERMECH);
-  EXPECT_EQ(all.items[25], ICAP_BITDEPTH);
+  EXPECT_EQ(mfptest::Copy(all.items[0]), CAP_XFERCOUNT);
+  EXPECT_EQ(mfptest::Copy(all.items[1]), CAP_SUPPORTEDCAPS);
+  EXPECT_EQ(mfptest::Copy(all.items[7]), ICAP_XFERMECH);
+  EXPECT_EQ(mfptest::Copy(all.items[25]), ICAP_BITDEPTH);
   // Every listed capability is one the tables here cover, and answers.
   for (TW_UINT32 cap : all.items) {
     const bool covered =
@@ -87,9 +88,9 @@ TEST_F(TwainCaps, SupportedCapsListsTwentySixInOrderAndEachAnswers) {
         std::any_of(std::begin(kFixed), std::end(kFixed), [&](const FixedCase& f) { return f.cap == cap; }) ||
         std::any_of(std::begin(kLists), std::end(kLists), [&](const ListCase& l) { return l.cap == cap; });
     EXPECT_TRUE(covered) << std::hex << cap;
-    EXPECT_EQ(GetCap(static_cast<TW_UINT16>(cap), MSG_GET).rc, TWRC_SUCCESS) << std::hex << cap;
+    EXPECT_EQ(mfptest::Copy(GetCap(static_cast<TW_UINT16>(cap), MSG_GET).rc), TWRC_SUCCESS) << std::hex << cap;
   }
-  EXPECT_EQ(GetCap(CAP_SUPPORTEDCAPS, MSG_GETDEFAULT).items, all.items);
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_SUPPORTEDCAPS, MSG_GETDEFAULT).items),mfptest::Copy(all.items));
   EXPECT_EQ(SetCap(CAP_SUPPORTEDCAPS, TWTY_UINT16, 1), TWRC_FAILURE);
   EXPECT_EQ(Condition(), TWCC_BADPROTOCOL);
 }
@@ -99,17 +100,17 @@ TEST_F(TwainCaps, FixedValuesAnswerAndRefuseOthers) {
     SCOPED_TRACE(testing::Message() << std::hex << "cap 0x" << f.cap);
     for (TW_UINT16 msg : {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT}) {
       const CapAnswer a = GetCap(f.cap, msg);
-      ASSERT_EQ(a.rc, TWRC_SUCCESS);
-      EXPECT_EQ(a.conType, TWON_ONEVALUE);
-      EXPECT_EQ(a.itemType, f.type);
-      EXPECT_EQ(a.items, std::vector<TW_UINT32>{f.item});
+      ASSERT_EQ(mfptest::Copy(a.rc), TWRC_SUCCESS);
+      EXPECT_EQ(mfptest::Copy(a.conType), TWON_ONEVALUE);
+      EXPECT_EQ(mfptest::Copy(a.itemType),mfptest::Copy(f.type));
+      EXPECT_EQ(mfptest::Copy(a.items), std::vector<TW_UINT32>{f.item});
     }
     const TW_UINT32 other = f.type == TWTY_FIX32 ? Fix(2) : f.item + 2;
     switch (f.set) {
       case kNotSettable:
         EXPECT_EQ(SetCap(f.cap, f.type, f.item), TWRC_FAILURE);
         EXPECT_EQ(Condition(), TWCC_BADPROTOCOL);
-        EXPECT_EQ(GetCap(f.cap, MSG_RESET).rc, TWRC_FAILURE);
+        EXPECT_EQ(mfptest::Copy(GetCap(f.cap, MSG_RESET).rc), TWRC_FAILURE);
         EXPECT_EQ(Condition(), TWCC_BADPROTOCOL);
         break;
       case kOnlyValue:
@@ -121,31 +122,31 @@ TEST_F(TwainCaps, FixedValuesAnswerAndRefuseOthers) {
         EXPECT_EQ(Condition(), f.set == kLight ? TWCC_BADPROTOCOL : TWCC_SUCCESS);
         {
           const CapAnswer reset = GetCap(f.cap, MSG_RESET);
-          EXPECT_EQ(reset.rc, TWRC_SUCCESS);
-          EXPECT_EQ(reset.items, std::vector<TW_UINT32>{f.item});
+          EXPECT_EQ(mfptest::Copy(reset.rc), TWRC_SUCCESS);
+          EXPECT_EQ(mfptest::Copy(reset.items), std::vector<TW_UINT32>{f.item});
         }
         break;
     }
   }
   EXPECT_EQ(SetCap(CAP_INDICATORS, TWTY_BOOL, 1), TWRC_SUCCESS);
-  EXPECT_EQ(GetCap(CAP_INDICATORS, MSG_GET).items, std::vector<TW_UINT32>{0}) << "nothing is stored";
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_INDICATORS, MSG_GET).items), std::vector<TW_UINT32>{0}) << "nothing is stored";
 }
 
 TEST_F(TwainCaps, ListsAnswerTheirItemsCurrentAndDefaultAndStoreAcceptedValues) {
   for (const ListCase& l : kLists) {
     SCOPED_TRACE(testing::Message() << std::hex << "cap 0x" << l.cap);
     const CapAnswer get = GetCap(l.cap, MSG_GET);
-    ASSERT_EQ(get.rc, TWRC_SUCCESS);
-    EXPECT_EQ(get.conType, TWON_ENUMERATION);
-    EXPECT_EQ(get.itemType, TWTY_UINT16);
-    EXPECT_EQ(get.items, l.items);
-    EXPECT_EQ(get.current, l.current);
-    EXPECT_EQ(get.fallback, 0u);
+    ASSERT_EQ(mfptest::Copy(get.rc), TWRC_SUCCESS);
+    EXPECT_EQ(mfptest::Copy(get.conType), TWON_ENUMERATION);
+    EXPECT_EQ(mfptest::Copy(get.itemType), TWTY_UINT16);
+    EXPECT_EQ(mfptest::Copy(get.items),mfptest::Copy(l.items));
+    EXPECT_EQ(mfptest::Copy(get.current),mfptest::Copy(l.current));
+    EXPECT_EQ(mfptest::Copy(get.fallback), 0u);
     const CapAnswer current = GetCap(l.cap, MSG_GETCURRENT);
-    EXPECT_EQ(current.conType, TWON_ONEVALUE);
-    EXPECT_EQ(current.itemType, l.currentType);
-    EXPECT_EQ(current.items, std::vector<TW_UINT32>{l.currentItem});
-    EXPECT_EQ(GetCap(l.cap, MSG_GETDEFAULT).items, std::vector<TW_UINT32>{l.defaultItem});
+    EXPECT_EQ(mfptest::Copy(current.conType), TWON_ONEVALUE);
+    EXPECT_EQ(mfptest::Copy(current.itemType),mfptest::Copy(l.currentType));
+    EXPECT_EQ(mfptest::Copy(current.items), std::vector<TW_UINT32>{l.currentItem});
+    EXPECT_EQ(mfptest::Copy(GetCap(l.cap, MSG_GETDEFAULT).items), std::vector<TW_UINT32>{l.defaultItem});
     for (TW_UINT32 item : l.refused) {
       EXPECT_EQ(SetCap(l.cap, l.currentType, item), TWRC_FAILURE) << item;
       EXPECT_EQ(Condition(), TWCC_BADVALUE);
@@ -153,12 +154,12 @@ TEST_F(TwainCaps, ListsAnswerTheirItemsCurrentAndDefaultAndStoreAcceptedValues) 
     for (TW_UINT32 item : l.accepted) {
       EXPECT_EQ(SetCap(l.cap, l.currentType, item), TWRC_SUCCESS) << item;
       if (l.cap != ICAP_BITDEPTH) {
-        EXPECT_EQ(GetCap(l.cap, MSG_GETCURRENT).items, std::vector<TW_UINT32>{item}) << "stored";
+        EXPECT_EQ(mfptest::Copy(GetCap(l.cap, MSG_GETCURRENT).items), std::vector<TW_UINT32>{item}) << "stored";
       }
     }
     EXPECT_EQ(SetCap(l.cap, l.currentType, l.accepted.front(), TWON_ENUMERATION), TWRC_FAILURE);
     EXPECT_EQ(Condition(), TWCC_BADPROTOCOL) << "MSG_SET reads one-value containers only";
-    EXPECT_EQ(GetCap(l.cap, MSG_RESET).conType, TWON_ENUMERATION);
+    EXPECT_EQ(mfptest::Copy(GetCap(l.cap, MSG_RESET).conType), TWON_ENUMERATION);
   }
 }
 
@@ -167,14 +168,14 @@ TEST_F(TwainCaps, ResetBringsBackTheDefaultsWhereTheSourceHasThem) {
   ASSERT_EQ(SetCap(ICAP_BRIGHTNESS, TWTY_FIX32, Fix(3)), TWRC_SUCCESS);
   ASSERT_EQ(SetCap(ICAP_PIXELFLAVOR, TWTY_UINT16, TWPF_VANILLA), TWRC_SUCCESS);
   ASSERT_EQ(SetCap(ICAP_XRESOLUTION, TWTY_FIX32, Fix(300)), TWRC_SUCCESS);
-  EXPECT_EQ(GetCap(ICAP_BRIGHTNESS, MSG_GET).current, 2u) << "code 3 is the third entry, Dark";
-  EXPECT_EQ(GetCap(ICAP_XFERMECH, MSG_RESET).current, 0u);
-  EXPECT_EQ(GetCap(ICAP_XFERMECH, MSG_GETCURRENT).items[0], TWSX_NATIVE);
-  EXPECT_EQ(GetCap(ICAP_BRIGHTNESS, MSG_RESET).current, 0u);
-  EXPECT_EQ(GetCap(ICAP_BRIGHTNESS, MSG_GETCURRENT).items[0], Fix(2));
-  EXPECT_EQ(GetCap(ICAP_PIXELFLAVOR, MSG_RESET).current, 0u);
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_BRIGHTNESS, MSG_GET).current), 2u) << "code 3 is the third entry, Dark";
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_XFERMECH, MSG_RESET).current), 0u);
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_XFERMECH, MSG_GETCURRENT).items[0]), TWSX_NATIVE);
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_BRIGHTNESS, MSG_RESET).current), 0u);
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_BRIGHTNESS, MSG_GETCURRENT).items[0]), Fix(2));
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_PIXELFLAVOR, MSG_RESET).current), 0u);
   const CapAnswer resolution = GetCap(ICAP_XRESOLUTION, MSG_RESET);
-  EXPECT_EQ(resolution.current, 1u) << "resolution is not reset";
+  EXPECT_EQ(mfptest::Copy(resolution.current), 1u) << "resolution is not reset";
 }
 
 TEST_F(TwainCaps, TransferCountKeepsOneOrMinusOne) {
@@ -185,33 +186,33 @@ TEST_F(TwainCaps, TransferCountKeepsOneOrMinusOne) {
   };
   const Case cases[] = {{1, TWRC_SUCCESS, 1},      {0, TWRC_SUCCESS, 0xFFFF}, {5, TWRC_SUCCESS, 0xFFFF},
                         {0xFFFF, TWRC_SUCCESS, 0xFFFF}, {0xFFFE, TWRC_FAILURE, 0xFFFF}};
-  EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_GET).items, std::vector<TW_UINT32>{0xFFFF});
-  EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_GET).itemType, TWTY_INT16);
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_XFERCOUNT, MSG_GET).items), std::vector<TW_UINT32>{0xFFFF});
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_XFERCOUNT, MSG_GET).itemType), TWTY_INT16);
   for (const Case& c : cases) {
     ASSERT_EQ(SetCap(CAP_XFERCOUNT, TWTY_UINT16, 1), TWRC_SUCCESS);  // start from 1
     if (c.rc == TWRC_FAILURE) {
-      ASSERT_EQ(GetCap(CAP_XFERCOUNT, MSG_RESET).items[0], 0xFFFFu);
+      ASSERT_EQ(mfptest::Copy(GetCap(CAP_XFERCOUNT, MSG_RESET).items[0]), 0xFFFFu);
     }
-    EXPECT_EQ(SetCap(CAP_XFERCOUNT, TWTY_INT16, c.item), c.rc) << c.item;
-    EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_GETCURRENT).items[0] & 0xFFFF, c.stored) << c.item;
+    EXPECT_EQ(SetCap(CAP_XFERCOUNT, TWTY_INT16, c.item),mfptest::Copy(c.rc)) << c.item;
+    EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_GETCURRENT).items[0] & 0xFFFF,mfptest::Copy(c.stored)) << c.item;
   }
   ASSERT_EQ(SetCap(CAP_XFERCOUNT, TWTY_INT16, 1), TWRC_SUCCESS);
-  EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_GETDEFAULT).items[0], 0xFFFFu);
-  EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_RESET).items[0], 0xFFFFu);
-  EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_GETCURRENT).items[0], 0xFFFFu);
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_XFERCOUNT, MSG_GETDEFAULT).items[0]), 0xFFFFu);
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_XFERCOUNT, MSG_RESET).items[0]), 0xFFFFu);
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_XFERCOUNT, MSG_GETCURRENT).items[0]), 0xFFFFu);
 }
 
 TEST_F(TwainCaps, UnknownCapabilitiesAndMessagesFail) {
   ui::ExpectMessageBox(IDOK, "General failure in response to DAT_CAPS.  Bad protocol error.", kProduct);
-  EXPECT_EQ(GetCap(ICAP_CONTRAST, MSG_GET).rc, TWRC_FAILURE);
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_CONTRAST, MSG_GET).rc), TWRC_FAILURE);
   EXPECT_EQ(Condition(), TWCC_BADCAP);
   EXPECT_EQ(SetCap(ICAP_CONTRAST, TWTY_FIX32, Fix(1)), TWRC_FAILURE);
   EXPECT_EQ(Condition(), TWCC_BADCAP);
-  EXPECT_EQ(GetCap(ICAP_PIXELTYPE, MSG_QUERYSUPPORT).rc, TWRC_FAILURE);
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_PIXELTYPE, MSG_QUERYSUPPORT).rc), TWRC_FAILURE);
   EXPECT_EQ(Condition(), TWCC_BADPROTOCOL);
   EXPECT_EQ(ui::MessageBoxes().size(), 1u) << "unknown capabilities fail silently";
   // A capability request clears what an earlier one left.
-  EXPECT_EQ(GetCap(ICAP_PIXELTYPE, MSG_GET).rc, TWRC_SUCCESS);
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_PIXELTYPE, MSG_GET).rc), TWRC_SUCCESS);
   EXPECT_EQ(Condition(), TWCC_SUCCESS);
 }
 
@@ -219,7 +220,7 @@ TEST_F(TwainCaps, UnknownCapabilitiesAndMessagesFail) {
 // the profile stores quality 0 while GETCURRENT answers 200.
 TEST_F(TwainCaps, TwoHundredDpiSelectsTheQuickScan) {
   ASSERT_EQ(SetCap(ICAP_XRESOLUTION, TWTY_FIX32, Fix(200)), TWRC_SUCCESS);
-  EXPECT_EQ(GetCap(ICAP_XRESOLUTION, MSG_GETCURRENT).items[0], Fix(200));
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_XRESOLUTION, MSG_GETCURRENT).items[0]), Fix(200));
   ASSERT_EQ(SetCap(ICAP_BRIGHTNESS, TWTY_FIX32, Fix(1)), TWRC_SUCCESS);
   CloseSource();
   const std::string profile = Profile();

@@ -4,6 +4,7 @@
 #include "twain_fixture.h"
 #include "win/module.h"
 #include "win/profile.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ TEST_F(TwainDialogs, MainDialogShowsTheProfilesChoicesAndTakesNewOnes) {
   EXPECT_EQ(ui::Selection(Control(main, kBrightness)), 1);
   EXPECT_EQ(ui::Items(Control(main, kScanType)), (std::vector<std::string>{"B/W", "Photo"}));
   EXPECT_EQ(ui::Selection(Control(main, kScanType)), 1);
-  EXPECT_EQ(GetCap(CAP_INDICATORS, MSG_GET).items[0], 1u) << "the dialog is up";
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_INDICATORS, MSG_GET).items[0]), 1u) << "the dialog is up";
   KeepPicture(main, "twain_main.png");
 
   ASSERT_TRUE(ui::Choose(Control(main, kPaper), "Letter L"));
   ASSERT_TRUE(ui::Choose(Control(main, kResolution), "200dpi x 200dpi"));
   ASSERT_TRUE(ui::Choose(Control(main, kBrightness), "Dark"));
   ASSERT_TRUE(ui::Choose(Control(main, kScanType), "B/W"));
-  EXPECT_EQ(GetCap(ICAP_BRIGHTNESS, MSG_GETCURRENT).items[0], TwainFix32Item(TwainFix32(3)));
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_BRIGHTNESS, MSG_GETCURRENT).items[0]), TwainFix32Item(TwainFix32(3)));
   EXPECT_EQ(Disable(), TWRC_SUCCESS);
   EXPECT_EQ(ui::FindWindowByTitle("Twain Scan Driver"), nullptr);
   CloseSource();
@@ -81,12 +82,12 @@ TEST_F(TwainDialogs, ScanFindsTheMachineAndTellsTheApplication) {
 
   StartMachine();
   ASSERT_TRUE(ui::Click(Control(main, kScan)));
-  EXPECT_EQ(g_delivered.messages, std::vector<TW_UINT16>{MSG_XFERREADY});
+  EXPECT_EQ(mfptest::Copy(g_delivered.messages), std::vector<TW_UINT16>{MSG_XFERREADY});
   TW_IMAGEINFO info{};
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS) << "state 6";
   Dib dib;
   ASSERT_EQ(NativeTransfer(&dib), TWRC_XFERDONE);
-  EXPECT_EQ(dib.width, info.ImageWidth);
+  EXPECT_EQ(mfptest::Copy(dib.width),mfptest::Copy(info.ImageWidth));
   TW_UINT16 count = 0;
   EXPECT_EQ(Pending(MSG_ENDXFER, &count), TWRC_SUCCESS);
   EXPECT_TRUE(ui::IsVisible(main));
@@ -97,7 +98,7 @@ TEST_F(TwainDialogs, CloseAndTheCloseBoxAskTheApplicationToCloseTheSource) {
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(ui::Click(Control(main, kClose)));
   ASSERT_TRUE(ui::Close(main));
-  EXPECT_EQ(g_delivered.messages, (std::vector<TW_UINT16>{MSG_CLOSEDSREQ, MSG_CLOSEDSREQ}));
+  EXPECT_EQ(mfptest::Copy(g_delivered.messages), (std::vector<TW_UINT16>{MSG_CLOSEDSREQ, MSG_CLOSEDSREQ}));
 }
 
 // Without a callback the manager wakes the application's window and answers
@@ -122,7 +123,7 @@ TEST_F(TwainDialogs, WithoutACallbackTheMessageComesThroughProcessEvent) {
   MSG msg{window_, WM_NULL, 0, 0, 0, {}};
   TW_EVENT event{&msg, MSG_NULL};
   EXPECT_EQ(Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event), TWRC_DSEVENT);
-  EXPECT_EQ(event.TWMessage, MSG_CLOSEDSREQ);
+  EXPECT_EQ(mfptest::Copy(event.TWMessage), MSG_CLOSEDSREQ);
   event.TWMessage = MSG_NULL;
   EXPECT_EQ(Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event), TWRC_NOTDSEVENT);
   EXPECT_EQ(Disable(), TWRC_SUCCESS);
@@ -186,8 +187,8 @@ TEST_F(TwainDialogs, AboutBoxAndHelp) {
   ASSERT_TRUE(ui::Click(Control(main, kHelp)));
   const auto help = ui::HelpRequests();
   ASSERT_EQ(help.size(), 1u);
-  EXPECT_EQ(help[0].file, root_ + "\\TWAIN_32\\KORDA\\KORDA.HLP");
-  EXPECT_EQ(help[0].command, static_cast<UINT>(HELP_INDEX));
+  EXPECT_EQ(mfptest::Copy(help[0].file), root_ + "\\TWAIN_32\\KORDA\\KORDA.HLP");
+  EXPECT_EQ(mfptest::Copy(help[0].command), static_cast<UINT>(HELP_INDEX));
 }
 
 // The exported "Initializing" procedure, on its template.
@@ -211,8 +212,8 @@ TEST_F(TwainDialogs, ADamagedProfileGivesTheDefaultsAndIsWrittenClean) {
   OpenSource();
   TW_IMAGELAYOUT layout{};
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
-  EXPECT_EQ(layout.Frame.Right.Whole, 8) << "A4L, the default";
-  EXPECT_EQ(GetCap(ICAP_XRESOLUTION, MSG_GETCURRENT).items[0], TwainFix32Item(TwainFix32(200)));
+  EXPECT_EQ(mfptest::Copy(layout.Frame.Right.Whole), 8) << "A4L, the default";
+  EXPECT_EQ(mfptest::Copy(GetCap(ICAP_XRESOLUTION, MSG_GETCURRENT).items[0]), TwainFix32Item(TwainFix32(200)));
   CloseSource();
   EXPECT_EQ(Section(), (std::vector<std::string>{"Size=3", "Quality=1", "Bright=0", "Mode=0", "Port=1", "Speed=1"}));
 }

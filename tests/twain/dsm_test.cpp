@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "twain_fixture.h"
+#include "copy_value.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(TwainManager, ListsTheSourcesOfTheFolderOneLevelDeep) {
   WriteFile(Path("TWAIN_32/broken.ds"), "not a module");
   WriteFile(Path("TWAIN_32/other/deeper/too_deep.ds"), "x");
   OpenManager();
-  EXPECT_NE(app_.Id, 0u) << "the manager names the application";
+  EXPECT_NE(mfptest::Copy(app_.Id), 0u) << "the manager names the application";
   TW_IDENTITY identity{};
   std::vector<std::string> names;
   for (TW_UINT16 rc = Manage(DAT_IDENTITY, MSG_GETFIRST, &identity); rc == TWRC_SUCCESS;
@@ -47,8 +48,8 @@ TEST_F(TwainManager, ListsTheSourcesOfTheFolderOneLevelDeep) {
   std::strcpy(source_.ProductName, kProduct);
   ASSERT_EQ(Manage(DAT_IDENTITY, MSG_OPENDS, &source_), TWRC_SUCCESS);
   sourceOpen_ = true;
-  EXPECT_NE(source_.Id, 0u);
-  EXPECT_NE(source_.Id, app_.Id);
+  EXPECT_NE(mfptest::Copy(source_.Id), 0u);
+  EXPECT_NE(mfptest::Copy(source_.Id),mfptest::Copy(app_.Id));
   EXPECT_EQ(Manage(DAT_PARENT, MSG_CLOSEDSM, &window_), TWRC_FAILURE) << "a source is open";
   EXPECT_EQ(ManagerCondition(), TWCC_SEQERROR);
   TW_IDENTITY stranger = source_;

@@ -99,7 +99,7 @@ TEST_F(TwainEntry, RequestsOutOfSequenceFailWithTheirMessage) {
   TW_PENDINGXFERS pending{0xEEEE, 0};
   ui::ExpectMessageBox(IDOK, "General failure in response to DAT_PENDINGXFER.  " + seq);
   EXPECT_EQ(Direct(DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, &pending), TWRC_FAILURE);
-  EXPECT_EQ(pending.Count, 0);
+  EXPECT_EQ(mfptest::Copy(pending.Count), 0);
   EXPECT_EQ(DirectCondition(), TWCC_SEQERROR);
   EXPECT_EQ(ui::MessageBoxes().size(), std::size(cases) + 1);
 }
@@ -154,13 +154,13 @@ TEST_F(TwainStates, ControlTripletsAnswerTheirFixedValues) {
   OpenSource();
   TW_SETUPMEMXFER mem{};
   ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GETDEFAULT, &mem), TWRC_SUCCESS);
-  EXPECT_EQ(mem.MinBufSize, 3648u);
-  EXPECT_EQ(mem.MaxBufSize, 65535u);
-  EXPECT_EQ(mem.Preferred, 65000u);
+  EXPECT_EQ(mfptest::Copy(mem.MinBufSize), 3648u);
+  EXPECT_EQ(mfptest::Copy(mem.MaxBufSize), 65535u);
+  EXPECT_EQ(mfptest::Copy(mem.Preferred), 65000u);
   TW_SETUPFILEXFER file{};
   ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, &file), TWRC_SUCCESS);
   EXPECT_STREQ(file.FileName, "TWAIN.TMP");
-  EXPECT_EQ(file.Format, TWFF_BMP);
+  EXPECT_EQ(mfptest::Copy(file.Format), TWFF_BMP);
   file.Format = TWFF_TIFF;
   EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &file), TWRC_FAILURE);
   EXPECT_EQ(Condition(), TWCC_BUMMER);
@@ -172,16 +172,16 @@ TEST_F(TwainStates, ControlTripletsAnswerTheirFixedValues) {
   // the default is the A4 frame; MSG_SET changes nothing.
   TW_IMAGELAYOUT layout{};
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
-  EXPECT_EQ(layout.Frame.Right.Whole, 8);
-  EXPECT_EQ(layout.Frame.Right.Frac, TwainFix32FromHundredths(827).Frac);
-  EXPECT_EQ(layout.Frame.Bottom.Whole, 11);
-  EXPECT_EQ(layout.Frame.Bottom.Frac, TwainFix32FromHundredths(1173).Frac);
+  EXPECT_EQ(mfptest::Copy(layout.Frame.Right.Whole), 8);
+  EXPECT_EQ(mfptest::Copy(layout.Frame.Right.Frac),mfptest::Copy(TwainFix32FromHundredths(827).Frac));
+  EXPECT_EQ(mfptest::Copy(layout.Frame.Bottom.Whole), 11);
+  EXPECT_EQ(mfptest::Copy(layout.Frame.Bottom.Frac),mfptest::Copy(TwainFix32FromHundredths(1173).Frac));
   TW_IMAGELAYOUT wanted = layout;
   wanted.Frame.Right = TwainFix32(4);
   EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &wanted), TWRC_SUCCESS);
   TW_IMAGELAYOUT after{};
   Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GETCURRENT, &after);
-  EXPECT_EQ(after.Frame.Right.Whole, 8);
+  EXPECT_EQ(mfptest::Copy(after.Frame.Right.Whole), 8);
 }
 
 // DAT_IMAGEINFO before the image is ready (state 5, the dialog open).
@@ -196,14 +196,14 @@ TEST_F(TwainStates, ImageInfoWithTheDialogOpenIsOutOfSequence) {
   EXPECT_EQ(Enable(true), TWRC_FAILURE);
   EXPECT_EQ(Disable(), TWRC_SUCCESS);
   EXPECT_EQ(Enable(false), TWRC_SUCCESS) << "state 4 again";
-  EXPECT_EQ(g_delivered.messages, std::vector<TW_UINT16>{MSG_XFERREADY});
+  EXPECT_EQ(mfptest::Copy(g_delivered.messages), std::vector<TW_UINT16>{MSG_XFERREADY});
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
-  EXPECT_EQ(info.ImageWidth, 200 * 826 / 100);
-  EXPECT_EQ(info.ImageLength, 200 * 1170 / 100);
-  EXPECT_EQ(info.XResolution.Whole, 200);
-  EXPECT_EQ(info.BitsPerPixel, 1);
-  EXPECT_EQ(info.BitsPerSample[0], 1);
-  EXPECT_EQ(info.PixelType, TWPT_BW);
+  EXPECT_EQ(mfptest::Copy(info.ImageWidth), 200 * 826 / 100);
+  EXPECT_EQ(mfptest::Copy(info.ImageLength), 200 * 1170 / 100);
+  EXPECT_EQ(mfptest::Copy(info.XResolution.Whole), 200);
+  EXPECT_EQ(mfptest::Copy(info.BitsPerPixel), 1);
+  EXPECT_EQ(mfptest::Copy(info.BitsPerSample[0]), 1);
+  EXPECT_EQ(mfptest::Copy(info.PixelType), TWPT_BW);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class TwainTransfer : public TwainTest {
   void ReadyToTransfer() {
     OpenSource();
     ASSERT_EQ(Enable(false), TWRC_SUCCESS);
-    ASSERT_EQ(g_delivered.messages, std::vector<TW_UINT16>{MSG_XFERREADY}) << "sent during MSG_ENABLEDS";
+    ASSERT_EQ(mfptest::Copy(g_delivered.messages), std::vector<TW_UINT16>{MSG_XFERREADY}) << "sent during MSG_ENABLEDS";
   }
   static bool AllWhite(const BYTE* row, DWORD bytes) {
     for (DWORD i = 0; i < bytes; ++i)
@@ -39,13 +39,13 @@ TEST_F(TwainTransfer, NativeTransferScansWithTheProfilesSettings) {
   ReadyToTransfer();
   TW_IMAGEINFO info{};
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
-  EXPECT_EQ(info.ImageWidth, 300 * 582 / 100);
-  EXPECT_EQ(info.ImageLength, 300 * 826 / 100);
+  EXPECT_EQ(mfptest::Copy(info.ImageWidth), 300 * 582 / 100);
+  EXPECT_EQ(mfptest::Copy(info.ImageLength), 300 * 826 / 100);
   Dib dib;
   ASSERT_EQ(NativeTransfer(&dib), TWRC_XFERDONE);
-  EXPECT_EQ(dib.width, info.ImageWidth);
-  EXPECT_EQ(dib.height, info.ImageLength);
-  EXPECT_EQ(dib.pelsPerMeter, 300 * 10000 / 254);
+  EXPECT_EQ(mfptest::Copy(dib.width),mfptest::Copy(info.ImageWidth));
+  EXPECT_EQ(mfptest::Copy(dib.height),mfptest::Copy(info.ImageLength));
+  EXPECT_EQ(mfptest::Copy(dib.pelsPerMeter), 300 * 10000 / 254);
   const BYTE palette[8] = {0, 0, 0, 0, 255, 255, 255, 0};
   EXPECT_EQ(std::memcmp(dib.palette, palette, 8), 0);
   const auto commands = ScanCommands();
@@ -81,7 +81,7 @@ TEST_F(TwainTransfer, FeederPagesAndAJamMidFeed) {
   EXPECT_EQ(Pending(MSG_ENDXFER, &count), TWRC_SUCCESS);
   EXPECT_EQ(count, 1);
   ASSERT_EQ(NativeTransfer(&second), TWRC_XFERDONE);
-  EXPECT_EQ(second.rows, first.rows) << "the same chart again";
+  EXPECT_EQ(mfptest::Copy(second.rows),mfptest::Copy(first.rows)) << "the same chart again";
   EXPECT_EQ(Pending(MSG_GET, &count), TWRC_SUCCESS);
   EXPECT_EQ(count, 1);
 
@@ -107,7 +107,7 @@ TEST_F(TwainTransfer, ATransferCountOfOneStopsAfterThePage) {
   ASSERT_EQ(Enable(false), TWRC_SUCCESS);
   Dib dib;
   ASSERT_EQ(NativeTransfer(&dib), TWRC_XFERDONE);
-  EXPECT_EQ(GetCap(CAP_XFERCOUNT, MSG_GETCURRENT).items[0], 0u);
+  EXPECT_EQ(mfptest::Copy(GetCap(CAP_XFERCOUNT, MSG_GETCURRENT).items[0]), 0u);
   TW_UINT16 count = 9;
   EXPECT_EQ(Pending(MSG_ENDXFER, &count), TWRC_SUCCESS);
   EXPECT_EQ(count, 0) << "documents remain in the feeder, but one image was asked";
@@ -147,7 +147,7 @@ TEST_F(TwainTransfer, MemoryTransferInStrips) {
     }
   }
   EXPECT_EQ(rc, TWRC_XFERDONE);
-  EXPECT_EQ(rows, native.rows);
+  EXPECT_EQ(rows,mfptest::Copy(native.rows));
 
   // The source's own block, handed back as a handle; a later call that
   // claims a larger length still gets no more than the block holds.
@@ -167,7 +167,7 @@ TEST_F(TwainTransfer, MemoryTransferInStrips) {
     rows.insert(rows.end(), data, data + xfer.BytesWritten);
     GlobalUnlock(handle);
   }
-  EXPECT_EQ(rows, native.rows);
+  EXPECT_EQ(rows,mfptest::Copy(native.rows));
 }
 
 TEST_F(TwainTransfer, FileTransferWritesABmpOrFailsWithADiskError) {

@@ -173,4 +173,24 @@ BOOL HandleCommonMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, 
   }
 }
 
+INT_PTR HandlePageNotify(HWND page, LPARAM lParam, void (*refresh)(HWND page),
+                         void (*leaving)(HWND page, PAGECONTEXT& context)) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  PAGECONTEXT* context = PageContext(page);
+  if (header != nullptr && context != nullptr) {
+    if (header->code == PSN_SETACTIVE) {
+      g_PageContext = context;
+      g_WorkingRecord = &context->devmode;
+      RefreshPresetBox(page);
+      refresh(page);
+    } else if (header->code == PSN_KILLACTIVE) {
+      if (leaving != nullptr) leaving(page, *context);
+    } else if (header->code == PSN_APPLY) {
+      ReportPageApplied(context);
+    }
+  }
+  SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
+  return TRUE;
+}
+
 }  // namespace pxlui

@@ -64,6 +64,13 @@ void RefreshDeviceOptionPage(HWND page);
 
 // The preset box of every page.
 void RefreshPresetBox(HWND page);
+
+// WM_NOTIFY as every page answers it: becoming the active page makes the
+// page's context the working one and refreshes the preset box and the page
+// (`refresh`); leaving it runs `leaving` when given; Apply reports the page
+// applied. Always TRUE, with a message result of 0.
+INT_PTR HandlePageNotify(HWND page, LPARAM lParam, void (*refresh)(HWND page),
+                         void (*leaving)(HWND page, PAGECONTEXT& context) = nullptr);
 BOOL HandlePresetCommand(HWND page, WORD id, WORD code);
 
 }  // namespace pxlui

@@ -100,22 +100,8 @@ extern "C" INT_PTR PrnDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
     case WM_INITDIALOG:
       InitPage(page, lParam, PAGE_DEVICE_OPTION);
       return TRUE;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      PAGECONTEXT* context = PageContext(page);
-      if (header != nullptr && context != nullptr) {
-        if (header->code == PSN_SETACTIVE) {
-          g_PageContext = context;
-          g_WorkingRecord = &context->devmode;
-          RefreshPresetBox(page);
-          RefreshDeviceOptionPage(page);
-        } else if (header->code == PSN_APPLY) {
-          ReportPageApplied(context);
-        }
-      }
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
-      return TRUE;
-    }
+    case WM_NOTIFY:
+      return HandlePageNotify(page, lParam, RefreshDeviceOptionPage);
     case WM_HELP: {
       const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
       PAGECONTEXT* context = PageContext(page);

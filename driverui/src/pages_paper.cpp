@@ -155,6 +155,12 @@ bool CommitCopies(HWND page, PAGECONTEXT& context) {
   return true;
 }
 
+// What is typed counts even when the page is left without leaving the edit.
+void CommitTypedValues(HWND page, PAGECONTEXT& context) {
+  CommitScale(page, context);
+  CommitCopies(page, context);
+}
+
 void OnArrow(HWND page, PAGECONTEXT& context, HWND bar, int code) {
   const int control = GetDlgCtrlID(bar);
   if (control != IDC_SCALE_ARROWS && control != IDC_COPIES_ARROWS) return;
@@ -318,26 +324,8 @@ extern "C" INT_PTR JobDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
       if (context != nullptr) LoadUserPapers(context->hPrinter);
       return TRUE;
     }
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      PAGECONTEXT* context = PageContext(page);
-      if (header != nullptr && context != nullptr) {
-        if (header->code == PSN_SETACTIVE) {
-          g_PageContext = context;
-          g_WorkingRecord = &context->devmode;
-          RefreshPresetBox(page);
-          RefreshPaperPage(page);
-        } else if (header->code == PSN_KILLACTIVE) {
-          // What is typed counts even when the page is left without leaving the edit.
-          CommitScale(page, *context);
-          CommitCopies(page, *context);
-        } else if (header->code == PSN_APPLY) {
-          ReportPageApplied(context);
-        }
-      }
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
-      return TRUE;
-    }
+    case WM_NOTIFY:
+      return HandlePageNotify(page, lParam, RefreshPaperPage, CommitTypedValues);
     case WM_VSCROLL: {
       PAGECONTEXT* context = PageContext(page);
       if (context != nullptr) OnArrow(page, *context, reinterpret_cast<HWND>(lParam), LOWORD(wParam));

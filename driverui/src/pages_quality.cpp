@@ -122,22 +122,8 @@ extern "C" INT_PTR QualityDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG:
       InitPage(page, lParam, PAGE_QUALITY);
       return TRUE;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      PAGECONTEXT* context = PageContext(page);
-      if (header != nullptr && context != nullptr) {
-        if (header->code == PSN_SETACTIVE) {
-          g_PageContext = context;
-          g_WorkingRecord = &context->devmode;
-          RefreshPresetBox(page);
-          RefreshQualityPage(page);
-        } else if (header->code == PSN_APPLY) {
-          ReportPageApplied(context);
-        }
-      }
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
-      return TRUE;
-    }
+    case WM_NOTIFY:
+      return HandlePageNotify(page, lParam, RefreshQualityPage);
     case WM_HELP: {
       const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
       if (info != nullptr)

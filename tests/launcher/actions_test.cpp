@@ -63,9 +63,9 @@ TEST_F(LauncherActions, ManualTheShellCannotOpenGoesToTheRegisteredReaderQuoted)
   RegisterReader({{"Path", Path("Reader 5")}, {"", reader}});
   // A manual of a sub-screen.
   ui::OnDialog("Setup", [](HWND menu) {
-    ui::OnDialog("Setup", [](HWND spec) {
-      ui::Click(ui::FindControl(spec, IDC_SPEC_FAXMEM));
-      ui::Click(ui::FindControl(spec, IDC_EXIT));
+    ui::OnDialog("Setup", [](HWND hwSpecScreen) {
+      ui::Click(ui::FindControl(hwSpecScreen, IDC_SPEC_FAXMEM));
+      ui::Click(ui::FindControl(hwSpecScreen, IDC_EXIT));
     });
     ui::Click(ui::FindControl(menu, IDC_HWSPEC));
   });
